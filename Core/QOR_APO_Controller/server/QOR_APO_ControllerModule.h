@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <string>
 
 /// What the whole DLL shares: its module handle, and the count of everything that keeps it loaded.
 class CQOR_APO_ControllerModule {
@@ -15,6 +16,8 @@ public:
     /// Called once, by DllMain.
     void Attach(HMODULE instance) { handle = instance; }
     HMODULE Handle() const { return handle; }
+    /// The full path of the DLL; empty when it does not fit MAX_PATH.
+    std::wstring Path() const;
 
 private:
     std::atomic<LONG> lockCount{0};
