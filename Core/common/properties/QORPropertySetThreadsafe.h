@@ -1,0 +1,15 @@
+#pragma once
+
+#include <mutex>
+
+#include "common/properties/QORPropertySet.h"
+
+/// A property set whose operations exclude each other; the merges and CopyFrom() are atomic entry by entry only.
+/// Observers are called with the lock held, so they must not wait for another thread that uses the set.
+class QORPropertySetThreadsafe final : public QORPropertySet {
+public:
+    [[nodiscard]] std::unique_lock<std::recursive_mutex> Lock() const override { return std::unique_lock(mutex); }
+
+private:
+    mutable std::recursive_mutex mutex;
+};

@@ -1,0 +1,37 @@
+// The folders of the product's three modules, and the search for configuration files in them. Every folder ends in a
+// backslash.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+/// Any other number counts as kModuleApo.
+enum QORAPOModuleKind : uint32_t {
+    kModuleApo = 0,
+    kModuleController = 1,  ///< This library.
+    kModuleProcessingLibrary = 2,
+};
+
+/// The module's folder, or that of the host executable when the module is not loaded.
+std::wstring GetModuleFolder(uint32_t kind);
+/// Empty when the module is not loaded.
+std::wstring GetLoadedModuleFolder(uint32_t kind);
+/// The folder of the first module that is loaded, in the order of the kinds, or that of the host executable.
+std::wstring GetFirstLoadedModuleFolder();
+
+/// The path up to and with its last backslash.
+std::wstring GetFolderOfPath(std::wstring path);
+/// Whether the path exists and is no directory.
+bool IsExistingFile(const std::wstring& path);
+
+/// A hardware id is device text that becomes part of file names: one that holds a path separator, a colon or a wildcard
+/// counts as empty. Both searches below apply this themselves.
+std::wstring SanitizeHardwareId(std::wstring hardwareId);
+
+/// The hardware's own configuration file, else the generic one, in any of the modules' folders. When there is neither,
+/// the last path that was tried: never empty, but not always an existing file.
+std::wstring FindOemConfigFile(const std::wstring& hardwareId);
+
+/// In the first loaded module's folder: the hardware's own file, else the generic one, else that of any hardware, else
+/// the search pattern itself. Empty for an empty id.
+std::wstring FindConfigFileByPattern(const std::wstring& hardwareId);
