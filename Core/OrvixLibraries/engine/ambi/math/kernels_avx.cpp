@@ -1,0 +1,3 @@
+#include "engine/ambi/math/kernels.h"
+
+constinit const AmbiFloatKernels kAmbiAvxKernels = floatKernels<Float8>();
