@@ -9,9 +9,6 @@
 
 #include <mmdeviceapi.h>
 
-/// The key below HKEY_LOCAL_MACHINE that holds a subkey of settings for each endpoint, named by its GUID.
-inline constexpr wchar_t kEndpointSettingsRoot[] = L"Software\\QOR\\APO";
-
 /// Describes one audio endpoint: its identity, where its configuration and settings are, and the APOs installed on it.
 /// A plain value without a lock; each copy holds its own reference to the device.
 class QORAPOEndpointInfo {
@@ -57,11 +54,25 @@ public:
     bool sysFxDisabled = false;
 
 private:
+    /// A value of the Properties key, and the field that receives it.
+    struct QORAPOEndpointKeyRow {
+        const wchar_t* keyText;
+        std::wstring& target;
+    };
+    std::array<QORAPOEndpointKeyRow, 8> PropertyRows();
+
     void ReadIdentity();
     void ReadHardwareIdParts() const;
+    /// Each of these three answers whether its key was there.
+    bool ReadProperties();
+    bool ReadEffects();
+    bool ReadOverrides();
+    void FillDefaults(const std::wstring& oemConfigFile);
     void PreferConfigFileByPattern();
 
     std::wstring overrideKeyPath;  ///< A further key, for the properties that the device's own key leaves empty.
+
+    // The parts of the hardware id, read from the device when first asked for.
     mutable std::wstring subsysId;
     mutable std::wstring productId;
     mutable std::wstring vendorId;

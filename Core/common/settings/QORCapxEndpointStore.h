@@ -1,8 +1,7 @@
 #pragma once
 
-#include <map>
 #include <string>
-#include <utility>
+#include <vector>
 
 #include "common/settings/QORPropertyKeys.h"
 #include "common/win/Owners.h"
@@ -25,12 +24,17 @@ public:
     bool SetValue(const std::wstring& keyText, const PROPVARIANT* value);
 
 private:
-    using StoreId = std::pair<std::string, QORCapxStoreType>;  ///< The APO class as text, and which of its stores.
+    struct OpenedStore {
+        GUID apoClass;
+        QORCapxStoreType storeType;
+        ComPtr<IPropertyStore> store;
+    };
 
+    IPropertyStore* CachedStore(const GUID& apoClass, QORCapxStoreType storeType) const;
     /// The open store that holds a key, and the key parsed; null when there is none.
     IPropertyStore* FindStore(const std::wstring& keyText, PROPERTYKEY& key) const;
 
     ComPtr<IMMDevice> device;
     std::string endpointId;
-    std::map<StoreId, ComPtr<IPropertyStore>> cache;
+    std::vector<OpenedStore> cache;
 };

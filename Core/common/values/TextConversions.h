@@ -37,5 +37,15 @@ constexpr Char ToLowerAscii(Char character) {
     return character >= 'A' && character <= 'Z' ? static_cast<Char>(character - 'A' + 'a') : character;
 }
 
+/// Raises a to z and nothing else.
+inline std::wstring ToUpperAscii(std::wstring text) {
+    for (wchar_t& character : text) {
+        if (character >= L'a' && character <= L'z') {
+            character -= L'a' - L'A';
+        }
+    }
+    return text;
+}
+
 /// Negative, 0 or positive as `left` sorts before, with or after `right` once A to Z are lowered.
 int CompareIgnoringCase(std::string_view left, std::string_view right);
