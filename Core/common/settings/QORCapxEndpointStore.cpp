@@ -88,7 +88,7 @@ bool QORCapxEndpointStore::GetValue(const std::wstring& keyText, PROPVARIANT* ou
 bool QORCapxEndpointStore::SetValue(const std::wstring& keyText, const PROPVARIANT* value) {
     PROPERTYKEY key{};
     IPropertyStore* store = FindStore(keyText, key);
-    // The APO stores take a value as it is set, so no Commit follows.
+    // Deliberately without a Commit.
     return store != nullptr && SUCCEEDED(store->SetValue(key, *value));
 }
 
