@@ -227,11 +227,13 @@ bool QORPropertyStoreAPI::GetUIStateEndpointId(std::string& id, const QOREndpoin
     return GetString(MakePropertyKeyText(kPidUIStateEndpointId), id, endpoint);
 }
 
-bool QORPropertyStoreAPI::SetStringValue(const std::wstring& keyText, const std::string& value, const QOREndpointArg& endpoint) {
+bool QORPropertyStoreAPI::SetStringValue(const std::wstring& keyText, const std::string& value,
+                                         const QOREndpointArg& endpoint) {
     return SetString(keyText, value, endpoint);
 }
 
-bool QORPropertyStoreAPI::GetStringValue(const std::wstring& keyText, std::string& value, const QOREndpointArg& endpoint) {
+bool QORPropertyStoreAPI::GetStringValue(const std::wstring& keyText, std::string& value,
+                                         const QOREndpointArg& endpoint) {
     return GetString(keyText, value, endpoint);
 }
 
