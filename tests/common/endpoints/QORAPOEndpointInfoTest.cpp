@@ -195,7 +195,8 @@ TEST_F(QORAPOEndpointInfoTest, PatternSearchReplacesOnlyTheDefaultFileOfARenderE
     wchar_t systemFolder[MAX_PATH];
     GetSystemDirectoryW(systemFolder, MAX_PATH);
     const std::filesystem::path& folder = machine.files.Path();
-    ASSERT_TRUE(CopyFileW((systemFolder + std::wstring(L"\\lz32.dll")).c_str(), (folder / "qorapo64.dll").c_str(), TRUE));
+    ASSERT_TRUE(
+        CopyFileW((systemFolder + std::wstring(L"\\lz32.dll")).c_str(), (folder / "qorapo64.dll").c_str(), TRUE));
     const UniqueModule apoModule(LoadLibraryW((folder / "qorapo64.dll").c_str()));
     ASSERT_TRUE(apoModule);
     SimulatedEndpoint& render = machine.AddEndpoint();
