@@ -96,9 +96,7 @@ private:
 /// Makes a COM object and answers the only reference to it. Throws what its constructor throws.
 template <typename Class, typename... Arguments>
 ComPtr<Class> MakeComObject(Arguments&&... arguments) {
-    ComPtr<Class> object;
-    object.Attach(new Class(std::forward<Arguments>(arguments)...));
-    return object;
+    return AdoptReference(new Class(std::forward<Arguments>(arguments)...));
 }
 
 /// Gives the caller of a COM method a reference of its own to `object`. E_POINTER for a null `out`.

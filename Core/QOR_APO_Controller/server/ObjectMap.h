@@ -18,9 +18,7 @@ struct ObjectMapEntry {
 template <typename Class>
 ComPtr<IUnknown> CreateObject(IUnknown* outer) {
     Class* object = MakeComObject<Class>().Detach();
-    ComPtr<IUnknown> unknown;
-    unknown.Attach(outer != nullptr ? object->Aggregate(outer) : object);
-    return unknown;
+    return AdoptReference<IUnknown>(outer != nullptr ? object->Aggregate(outer) : object);
 }
 
 /// The registered classes, in the order of registration. The DLL defines it, above the classes that it lists.

@@ -11,6 +11,14 @@
 
 using Microsoft::WRL::ComPtr;
 
+/// Takes over a reference that the caller holds. Never use ComPtr::Attach for this: MinGW's adds another reference.
+template <typename T>
+ComPtr<T> AdoptReference(T* object) {
+    ComPtr<T> owner;
+    *owner.GetAddressOf() = object;
+    return owner;
+}
+
 /// Owns one handle or pointer, null meaning none, and gives it to `Close` at the end.
 template <typename Handle, auto Close>
 class UniqueResource {

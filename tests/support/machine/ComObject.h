@@ -110,9 +110,7 @@ HRESULT HandOut(Interface** out, Arguments&&... arguments) {
 /// The same for a caller that names the interface by its id.
 template <typename Object, typename... Arguments>
 HRESULT HandOutAs(REFIID iid, void** out, Arguments&&... arguments) {
-    ComPtr<Object> object;
-    object.Attach(new Object(std::forward<Arguments>(arguments)...));
-    return object->Query(iid, out);
+    return AdoptReference(new Object(std::forward<Arguments>(arguments)...))->Query(iid, out);
 }
 
 }  // namespace test
