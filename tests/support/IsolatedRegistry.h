@@ -48,8 +48,8 @@ public:
     /// All values of a key by name; none when there is no such key.
     std::map<std::wstring, RawValue> Values(const std::wstring& path) const;
 
-    /// Denies setting values and creating subkeys in a key and all below it. Access is checked when a key is opened,
-    /// so handles that are already open go on writing.
+    /// Denies opening a key, or any below it, for writing. Handles that are already open go on writing, and Wine still
+    /// lets new subkeys be created.
     void MakeReadOnly(const std::wstring& path) const;
     void MakeWritable(const std::wstring& path) const;
     /// The access-control list of a key in SDDL.

@@ -17,19 +17,33 @@ namespace {
 /// Longer texts are cut: a stored text has always fitted 250 characters with its terminator.
 constexpr size_t kMaxTextLength = 249;
 
-/// The key of the APO class that holds a property; nothing when the id has no GUID part or the property no class.
-std::optional<std::wstring> ClassKeyPath(const std::wstring& keyText, const std::string& endpointId) {
+using KeyOpener = UniqueKey (*)(HKEY parent, const std::wstring& path);
+
+UniqueKey OpenExisting(HKEY parent, const std::wstring& path) {
+    return OpenRegistryKey(parent, path, KEY_ALL_ACCESS);
+}
+
+UniqueKey OpenOrCreate(HKEY parent, const std::wstring& path) {
+    UniqueKey key = OpenExisting(parent, path);
+    return key ? std::move(key) : CreateRegistryKey(parent, path, kSettingsKeyCreateAccess);
+}
+
+/// Empty for an id that is not of the form "{...}.{GUID}".
+std::wstring GuidPartOf(const std::string& endpointId) {
     constexpr std::string_view kBeforeGuid = "}.";
     const size_t separator = endpointId.find(kBeforeGuid);
-    if (separator == std::string::npos) {
-        return std::nullopt;
-    }
-    const std::wstring endpointGuid = NarrowToWide(endpointId.substr(separator + kBeforeGuid.size()));
+    return separator == std::string::npos ? L"" : NarrowToWide(endpointId.substr(separator + kBeforeGuid.size()));
+}
+
+/// Opens the endpoint's key and, below it, that of the APO class which holds a property.
+UniqueKey OpenClassKey(const std::wstring& keyText, const std::string& endpointId, KeyOpener open) {
+    const std::wstring endpointGuid = GuidPartOf(endpointId);
     const std::wstring apoClass = NarrowToWide(GetApoClassForKey(keyText));
     if (endpointGuid.empty() || apoClass.empty()) {
-        return std::nullopt;
+        return {};
     }
-    return GetDefaultSettingsPath(endpointGuid) + L'\\' + apoClass;
+    const UniqueKey endpointKey = open(HKEY_LOCAL_MACHINE, GetDefaultSettingsPath(endpointGuid));
+    return endpointKey ? open(endpointKey.Get(), apoClass) : UniqueKey();
 }
 
 template <typename Number>
@@ -107,19 +121,11 @@ bool WriteRegistryValue(HKEY key, const wchar_t* name, const PROPVARIANT& value)
 }  // namespace
 
 bool RegistryGetValue(const std::wstring& keyText, PROPVARIANT* value, const std::string& endpointId) {
-    const std::optional<std::wstring> path = ClassKeyPath(keyText, endpointId);
-    if (!path) {
-        return false;
-    }
-    const UniqueKey key = OpenRegistryKey(HKEY_LOCAL_MACHINE, *path, KEY_ALL_ACCESS);
+    const UniqueKey key = OpenClassKey(keyText, endpointId, OpenExisting);
     return key && ReadRegistryValue(key.Get(), keyText.c_str(), *value);
 }
 
 bool RegistrySetValue(const std::wstring& keyText, const PROPVARIANT* value, const std::string& endpointId) {
-    const std::optional<std::wstring> path = ClassKeyPath(keyText, endpointId);
-    if (!path) {
-        return false;
-    }
-    const UniqueKey key = CreateRegistryKey(HKEY_LOCAL_MACHINE, *path, kSettingsKeyCreateAccess);
+    const UniqueKey key = OpenClassKey(keyText, endpointId, OpenOrCreate);
     return key && WriteRegistryValue(key.Get(), keyText.c_str(), *value);
 }
