@@ -16,3 +16,13 @@ HRESULT GuardComCall(Body&& body) noexcept {
         return E_FAIL;
     }
 }
+
+/// The same for a method that hands out one value: E_POINTER for a null `out`, which is otherwise cleared first.
+template <typename Value, typename Body>
+HRESULT GuardComGetter(Value* out, Body&& body) noexcept {
+    if (out == nullptr) {
+        return E_POINTER;
+    }
+    *out = Value{};
+    return GuardComCall(body);
+}

@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "common/settings/QORPropertyKeys.h"
+#include "common/values/TextConversions.h"
 
 namespace {
 
@@ -54,11 +55,16 @@ const QORUIStateControlTable::Column QORUIStateControlTable::controlNames =
 const QORUIStateControlTable::Column QORUIStateControlTable::propertyKeys =
     MakeColumn([](const Row& row) { return MakePropertyKeyText(row.pid); });
 
-const std::wstring* QORUIStateControlTable::FindPropertyKey(const std::wstring& fullControlName) {
+std::optional<size_t> QORUIStateControlTable::FindRow(const std::wstring& fullControlName) {
     for (size_t row = 0; row < kRowCount; ++row) {
-        if (fullControlName.find(controlNames[row]) != std::wstring::npos) {
-            return &propertyKeys[row];
+        if (Contains(fullControlName, controlNames[row])) {
+            return row;
         }
     }
-    return nullptr;
+    return std::nullopt;
+}
+
+const std::wstring* QORUIStateControlTable::FindPropertyKey(const std::wstring& fullControlName) {
+    const std::optional<size_t> row = FindRow(fullControlName);
+    return row ? &propertyKeys[*row] : nullptr;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 
 /// The controls whose state is saved for the whole endpoint, each with the property key that it is saved under as the
@@ -12,6 +13,8 @@ struct QORUIStateControlTable {
     static const Column controlNames;
     static const Column propertyKeys;
 
-    /// The key of the row that a control belongs to; null when its state is not saved.
+    /// The row that a control belongs to; none when its state is not saved.
+    static std::optional<size_t> FindRow(const std::wstring& fullControlName);
+    /// The key of that row, or null.
     static const std::wstring* FindPropertyKey(const std::wstring& fullControlName);
 };

@@ -47,5 +47,13 @@ inline std::wstring ToUpperAscii(std::wstring text) {
     return text;
 }
 
+/// Whether `part` occurs in `text`, case counting; an empty part always does.
+inline bool Contains(std::string_view text, std::string_view part) {
+    return text.find(part) != std::string_view::npos;
+}
+inline bool Contains(std::wstring_view text, std::wstring_view part) {
+    return text.find(part) != std::wstring_view::npos;
+}
+
 /// Negative, 0 or positive as `left` sorts before, with or after `right` once A to Z are lowered.
 int CompareIgnoringCase(std::string_view left, std::string_view right);
