@@ -4,7 +4,7 @@
 
 #include "common/properties/QORPropertySet.h"
 
-/// A property set whose operations exclude each other; the merges and CopyFrom() are atomic entry by entry only.
+/// A property set whose operations exclude each other; a merge or copy reads its source first, then locks.
 /// Observers are called with the lock held, so they must not wait for another thread that uses the set.
 class QORPropertySetThreadsafe final : public QORPropertySet {
 public:

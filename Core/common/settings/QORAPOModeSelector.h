@@ -21,7 +21,7 @@ class QORAPOModeSelector final : public IQORPropertySetNotify {
 public:
     static constexpr wchar_t kValueName[] = L"QorApoCurrOpMode";
 
-    QORAPOModeSelector() = default;
+    QORAPOModeSelector();
     ~QORAPOModeSelector() override;
 
     /// Starts from `defaultId` with the stored identifier over it, and writes nothing. Answers whether the key opened.

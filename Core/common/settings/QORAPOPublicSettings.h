@@ -13,7 +13,7 @@ class IQORSettingsSink {
 public:
     virtual ~IQORSettingsSink() = default;
     /// Called for each control that changes, on the thread that saw it and with the settings locked. Must not call
-    /// SetSink() or Init(), nor wait for another thread.
+    /// SetSink() or Init(), use other settings objects or wait for another thread.
     virtual void OnSettingsChanged(QORAPOPublicSettings* settings, const QORVEKValue& control) = 0;
 };
 

@@ -1,0 +1,95 @@
+#include "common/catalogue/QORAPOProcessLibrary.h"
+
+#include <mutex>
+
+#include "common/win/ModuleFolders.h"
+
+namespace {
+
+static_assert(sizeof(void*) == 8, "The 32-bit libraries have other names.");
+
+constexpr wchar_t kLibraryName[] = L"qortech64.dll";
+constexpr wchar_t kMultichannelLibraryName[] = L"qortech51_64.dll";
+
+using ProcessCallback = void (*)(const char* processName, void* context);
+using EnumFunction = void (*)(ProcessCallback callback, void* context);
+/// Only the low byte of the result means anything.
+using CreateFunction = uint8_t (*)(const char* processName, IQORDSP** process, const char* location);
+
+/// Clients on several threads may each initialise a system object.
+struct ModulePath {
+    static ModulePath& Instance() {
+        static ModulePath instance;
+        return instance;
+    }
+
+    std::mutex mutex;
+    std::wstring path;
+};
+
+std::wstring GetLibraryFolder() {
+    ModulePath& modulePath = ModulePath::Instance();
+    const std::lock_guard lock(modulePath.mutex);
+    return modulePath.path.empty() ? GetModuleFolder(kModuleApo) : GetFolderOfPath(modulePath.path);
+}
+
+template <typename Function>
+Function FindExport(const UniqueModule& module, const char* name) {
+    return module ? reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(module.Get(), name)))
+                  : nullptr;
+}
+
+void AppendProcessName(const char* processName, void* names) {
+    if (processName != nullptr) {
+        static_cast<std::vector<std::string>*>(names)->emplace_back(processName);
+    }
+}
+
+}  // namespace
+
+void QORAPOProcessLibrary::SetModulePath(std::wstring path) {
+    ModulePath& modulePath = ModulePath::Instance();
+    const std::lock_guard lock(modulePath.mutex);
+    modulePath.path = std::move(path);
+}
+
+bool QORAPOProcessLibrary::GetLibraryPath(std::wstring& out, bool multichannel) {
+    out = GetLibraryFolder() + (multichannel ? kMultichannelLibraryName : kLibraryName);
+    return IsExistingFile(out);
+}
+
+bool QORAPOProcessLibrary::Load(bool multichannel) {
+    if (std::wstring path; !module && GetLibraryPath(path, multichannel)) {
+        module.Reset(LoadLibraryW(path.c_str()));
+    }
+    return static_cast<bool>(module);
+}
+
+std::vector<std::string> QORAPOProcessLibrary::GetProcessNames() const {
+    std::vector<std::string> names;
+    if (const auto enumerate = FindExport<EnumFunction>(module, "QORTechEnumProcesses")) {
+        enumerate(AppendProcessName, &names);
+    }
+    return names;
+}
+
+bool QORAPOProcessLibrary::CreateProcess(const std::string& processName, const std::string& location,
+                                         bool multichannel) {
+    if (!Load(multichannel)) {
+        return false;
+    }
+    DestroyProcess();
+    const auto create = FindExport<CreateFunction>(module, "QORTechCreateProcess");
+    destroy = FindExport<DestroyFunction>(module, "QORTechDestroyProcess");
+    IQORDSP* created = nullptr;
+    if (create != nullptr && destroy != nullptr && create(processName.c_str(), &created, location.c_str()) != 0) {
+        process = created;
+    }
+    return process != nullptr;
+}
+
+void QORAPOProcessLibrary::DestroyProcess() {
+    if (process != nullptr) {
+        destroy(std::exchange(process, nullptr));
+    }
+}

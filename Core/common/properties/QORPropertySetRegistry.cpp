@@ -1,0 +1,275 @@
+#include "common/properties/QORPropertySetRegistry.h"
+
+#include <iterator>
+#include <optional>
+#include <utility>
+
+#include "common/win/Registry.h"
+
+namespace {
+
+/// Keeps two bindings of this process from reading the same blob and each writing back its own change. Taken inside the
+/// lock of a binding.
+std::recursive_mutex& UpdateMutex() {
+    static std::recursive_mutex mutex;
+    return mutex;
+}
+
+/// Null for a value that has no typed form.
+std::unique_ptr<QORAnyVal> ReadTypedValue(HKEY key, const std::wstring& name) {
+    const std::optional<RegistryValue> stored = ReadRegistryRaw(key, name.c_str());
+    if (!stored) {
+        return nullptr;
+    }
+    if (const std::optional<uint32_t> number = stored->AsDword()) {
+        return std::make_unique<QORAnyValLong>(static_cast<int32_t>(*number));
+    }
+    if (stored->type == REG_BINARY) {
+        return std::make_unique<QORAnyValBinaryC>(stored->data.data(), static_cast<uint32_t>(stored->data.size()));
+    }
+    if (std::optional<std::wstring> text = stored->AsString()) {
+        return std::make_unique<QORAnyValWString>(std::move(*text));
+    }
+    return nullptr;
+}
+
+bool WriteAsBytes(HKEY key, const wchar_t* name, const QORAnyVal& value) {
+    std::vector<uint8_t> bytes(value.GetSize());
+    value.GetValue(bytes.data(), value.GetSize());
+    return bytes.empty() ? WriteRegistryDword(key, name, 0) : WriteRegistryBinary(key, name, bytes);
+}
+
+bool WriteAsText(HKEY key, const wchar_t* name, const QORAnyVal& value) {
+    std::wstring text;
+    if (!value.ToWString(text)) {
+        return false;
+    }
+    return text.empty() ? WriteRegistryDword(key, name, 0) : WriteRegistryString(key, name, text);
+}
+
+bool WriteTypedValue(HKEY key, const wchar_t* name, const QORAnyVal& value) {
+    switch (value.GetType()) {
+        case QORAnyValType::kLong:
+            return WriteRegistryDword(key, name, value.As<QORAnyValLong>()->Get());
+        case QORAnyValType::kInt:
+            return WriteRegistryDword(key, name, value.As<QORAnyValInt>()->Get());
+        case QORAnyValType::kShort:
+            return WriteRegistryDword(key, name, value.As<QORAnyValShort>()->Get());
+        case QORAnyValType::kBool:
+            return WriteRegistryDword(key, name, value.As<QORAnyValBool>()->Get() != 0 ? 1 : 0);
+        case QORAnyValType::kBinaryC:
+        case QORAnyValType::kBinaryUC:
+            return WriteAsBytes(key, name, value);
+        default:
+            return WriteAsText(key, name, value);
+    }
+}
+
+/// Has `changed` signalled once, at the next change of any value of the key.
+bool ArmChangeNotification(const UniqueKey& key, const UniqueHandle& changed) {
+    return key && changed &&
+           RegNotifyChangeKeyValue(key.Get(), FALSE, REG_NOTIFY_CHANGE_LAST_SET, changed.Get(), TRUE) == ERROR_SUCCESS;
+}
+
+/// False when told to stop, or when the wait itself fails.
+bool WaitForChange(HANDLE stopEvent, const UniqueHandle& changed) {
+    const HANDLE events[] = {stopEvent, changed.Get()};
+    return WaitForMultipleObjects(std::size(events), events, FALSE, INFINITE) == WAIT_OBJECT_0 + 1;
+}
+
+}  // namespace
+
+QORPropertySetRegistry::~QORPropertySetRegistry() {
+    StopWatcher();
+    SetPropertySet(nullptr);
+}
+
+void QORPropertySetRegistry::SetPropertySet(QORPropertySet* newSet) {
+    const auto lock = Lock();
+    if (autoSave && set != nullptr) {
+        set->Unsubscribe(this);
+    }
+    set = newSet;
+    if (autoSave && set != nullptr) {
+        set->Subscribe(this);
+    }
+}
+
+bool QORPropertySetRegistry::SetKey(HKEY newKey) {
+    const auto lock = Lock();
+    key = DuplicateRegistryKey(newKey);
+    return static_cast<bool>(key);
+}
+
+bool QORPropertySetRegistry::ReadValue(const wchar_t* name, bool merge, bool overwrite, bool addMissing) {
+    const auto lock = Lock();
+    const std::optional<QORPropertySetBlob> blob = ReadRegistryBinary(key.Get(), name);
+    if (!IsBound() || !blob || blob->empty()) {
+        return false;
+    }
+    if (merge) {
+        set->DeserializeMerge(*blob, overwrite, addMissing);
+    } else if (!set->Deserialize(*blob)) {
+        return false;
+    }
+    lastValueName = name != nullptr ? name : L"";
+    return true;
+}
+
+bool QORPropertySetRegistry::WriteValue(const wchar_t* name) {
+    const auto lock = Lock();
+    QORPropertySetBlob blob;
+    return IsBound() && set->Serialize(blob) && WriteBlob(name, blob);
+}
+
+bool QORPropertySetRegistry::WriteBlob(const wchar_t* name, const QORPropertySetBlob& blob) {
+    if (blob.empty() || !WriteRegistryBinary(key.Get(), name != nullptr ? name : lastValueName.c_str(), blob)) {
+        return false;
+    }
+    if (name != nullptr) {
+        lastValueName = name;
+    }
+    return true;
+}
+
+bool QORPropertySetRegistry::UpdateValue(const wchar_t* name, QORPropertyEntries changes) {
+    const auto lock = Lock();
+    const std::lock_guard updating(UpdateMutex());
+    if (set == nullptr) {
+        return false;
+    }
+    const QORPropertyEntries others = AdoptStoredValues(name);
+    set->MergeEntries(std::move(changes), /*overwrite=*/true, /*addMissing=*/true);
+
+    // What no record can hold, such as an empty text out of a damaged blob, must not keep the rest from being saved.
+    QORPropertySetBlob blob;
+    set->Serialize(blob);
+    for (const QORPropertyEntry& other : others) {
+        if (!set->Contains(other.name)) {
+            AppendPropertyRecord(other, blob);
+        }
+    }
+    return WriteBlob(name, blob);
+}
+
+/// Gives the names of the set their stored values, and answers the stored entries of all other names.
+QORPropertyEntries QORPropertySetRegistry::AdoptStoredValues(const wchar_t* name) {
+    QORPropertyEntries others;
+    const std::optional<QORPropertySetBlob> stored = ReadRegistryBinary(key.Get(), name);
+    if (!stored) {
+        return others;
+    }
+    // Mostly nobody else has written since we did, and comparing bytes is far cheaper than merging records.
+    QORPropertySetBlob own;
+    own.reserve(stored->size());
+    if (set->Serialize(own) && own == *stored) {
+        return others;
+    }
+    QORPropertyEntries records;
+    ReadPropertyRecords(*stored, records);
+    for (QORPropertyEntry& record : records) {
+        if (set->Contains(record.name)) {
+            set->SetValue(record.name, std::move(record.value));
+        } else {
+            others.push_back(std::move(record));
+        }
+    }
+    return others;
+}
+
+bool QORPropertySetRegistry::ReadAllValues() {
+    const auto lock = Lock();
+    if (!IsBound()) {
+        return false;
+    }
+    set->Clear();
+    bool complete = true;
+    for (const std::wstring& name : ListRegistryValues(key.Get())) {
+        std::unique_ptr<QORAnyVal> value = ReadTypedValue(key.Get(), name);
+        complete &= value != nullptr;
+        set->SetValue(name, std::move(value));
+    }
+    return complete;
+}
+
+bool QORPropertySetRegistry::WriteAllValues() {
+    const auto lock = Lock();
+    if (!IsBound()) {
+        return false;
+    }
+    QORPropertyEntries entries;
+    set->CopyTo(entries);
+    bool complete = true;
+    for (const QORPropertyEntry& entry : entries) {
+        complete &= WriteTypedValue(key.Get(), entry.name.c_str(), *entry.value);
+    }
+    return complete;
+}
+
+void QORPropertySetRegistry::SetAutoSave(bool on, const wchar_t* name) {
+    const auto lock = Lock();
+    if (on == autoSave) {
+        return;
+    }
+    autoSave = on;
+    autoSaveName = on && name != nullptr ? name : L"";
+    if (set != nullptr && on) {
+        set->Subscribe(this);
+    } else if (set != nullptr) {
+        set->Unsubscribe(this);
+    }
+}
+
+void QORPropertySetRegistry::OnPropertyChanged(QORPropertySet* /*changedSet*/, const QORPropertyEntry& /*entry*/) {
+    const auto lock = Lock();
+    if (autoSave) {
+        WriteValue(autoSaveName.empty() ? nullptr : autoSaveName.c_str());
+    }
+}
+
+void QORPropertySetRegistry::StopWatcher() {
+    watcher.Stop();
+    watchedName.clear();
+    callback = nullptr;
+}
+
+bool QORPropertySetRegistry::WatchValue(bool on, const wchar_t* name) {
+    StopWatcher();
+    if (!on) {
+        return true;
+    }
+    watchedName = name != nullptr ? name : L"";
+    return watcher.Start(this);
+}
+
+bool QORPropertySetRegistry::WatchKey(IQORRegistryWatchCallback* newCallback) {
+    StopWatcher();
+    callback = newCallback;
+    return callback == nullptr || watcher.Start(this);
+}
+
+bool QORPropertySetRegistry::Run(QORThreadBasic* /*thread*/, HANDLE stopEvent) {
+    const auto readWatchedValue = [this] {
+        ReadValue(watchedName.c_str(), /*merge=*/true, /*overwrite=*/true, /*addMissing=*/false);
+    };
+    const UniqueHandle changed(CreateEventW(nullptr, /*bManualReset=*/FALSE, /*bInitialState=*/FALSE, nullptr));
+    const UniqueKey watchedKey = [this] {
+        const auto lock = Lock();
+        return DuplicateRegistryKey(key.Get());
+    }();
+
+    // The notification is always armed before the key is looked at, so that no change falls between the two.
+    bool armed = ArmChangeNotification(watchedKey, changed);
+    if (callback == nullptr) {
+        readWatchedValue();
+    }
+    while (armed && WaitForChange(stopEvent, changed)) {
+        armed = ArmChangeNotification(watchedKey, changed);
+        if (callback != nullptr) {
+            callback->OnRegistryChanged(this);
+        } else {
+            readWatchedValue();
+        }
+    }
+    return true;
+}

@@ -1,0 +1,61 @@
+#include "common/properties/ValueListAdapters.h"
+
+#include <utility>
+
+#include "common/values/TextConversions.h"
+
+namespace {
+
+/// False for a type that no control can hold.
+bool AssignToControl(const QORAnyVal& value, QORVEKValue& control) {
+    if (value.GetType() == QORAnyValType::kLong || value.GetType() == QORAnyValType::kAString) {
+        control.value = value.Clone();
+        return true;
+    }
+    if (const auto* wide = value.As<QORAnyValWString>()) {
+        control.SetWString(wide->Get());
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool PropertyEntryToVEKValue(const QORPropertyEntry& entry, QORVEKValue& out) {
+    WideCStrToNarrow(entry.name.c_str(), out.name);
+    return entry.value && AssignToControl(*entry.value, out);
+}
+
+void PropertySetToVEKList(const QORPropertySet& set, QORVEKValueList& list) {
+    if (!list.empty()) {
+        for (auto& [name, control] : list) {
+            UpdateVEKValueFromPropertySet(set, control);
+        }
+        return;
+    }
+    QORPropertyEntries entries;
+    set.CopyTo(entries);
+    for (const QORPropertyEntry& entry : entries) {
+        if (QORVEKValue control; PropertyEntryToVEKValue(entry, control)) {
+            list.Set(std::move(control));
+        }
+    }
+}
+
+void UpdateVEKValueFromPropertySet(const QORPropertySet& set, QORVEKValue& value) {
+    const auto lock = set.Lock();
+    if (const QORAnyVal* stored = nullptr; set.GetValue(value.GetWName(), &stored)) {
+        AssignToControl(*stored, value);
+    }
+}
+
+QORPropertyEntry VEKValueToPropertyEntry(const QORVEKValue& value) {
+    return {value.GetWName(), std::make_unique<QORAnyValAString>(value.GetString())};
+}
+
+void VEKListToPropertySet(const QORVEKValueList& list, QORPropertySet& set) {
+    for (const auto& [name, control] : list) {
+        QORPropertyEntry entry = VEKValueToPropertyEntry(control);
+        set.SetValue(entry.name, std::move(entry.value));
+    }
+}

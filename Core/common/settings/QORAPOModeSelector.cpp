@@ -1,0 +1,70 @@
+#include "common/settings/QORAPOModeSelector.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "common/properties/ValueListAdapters.h"
+#include "common/settings/SettingsKey.h"
+#include "common/win/Registry.h"
+
+QORAPOModeSelector::QORAPOModeSelector() {
+    registry.SetPropertySet(&set);
+}
+
+QORAPOModeSelector::~QORAPOModeSelector() {
+    SetSink(nullptr);
+}
+
+bool QORAPOModeSelector::Init(const QORAPOEndpointInfo& endpoint, const QORAPOOperatingModeId& defaultId) {
+    // A running watch is tied to the old key.
+    registry.WatchValue(false, nullptr);
+
+    set.Clear();
+    VEKListToPropertySet({defaultId.mode, defaultId.speaker}, set);
+    const bool opened = registry.SetKey(OpenSettingsKey(endpoint).Get());
+    registry.ReadValue(kValueName, /*merge=*/true, /*overwrite=*/true, /*addMissing=*/true);
+
+    registry.WatchValue(sink != nullptr, kValueName);
+    return opened;
+}
+
+bool QORAPOModeSelector::Write(const QORAPOOperatingModeId& id) {
+    QORPropertyEntries changes;
+    changes.push_back(VEKValueToPropertyEntry(id.mode));
+    changes.push_back(VEKValueToPropertyEntry(id.speaker));
+    return std::all_of(changes.begin(), changes.end(), IsStorable) &&
+           registry.UpdateValue(kValueName, std::move(changes));
+}
+
+bool QORAPOModeSelector::Read(QORAPOOperatingModeId& id) {
+    const auto lock = registry.Lock();
+    const bool stored = registry.ReadValue(kValueName, /*merge=*/false, /*overwrite=*/true, /*addMissing=*/true);
+    QORVEKValueList values;
+    PropertySetToVEKList(set, values);
+    const bool valid = id.ReadFrom(values);
+    return stored && valid;
+}
+
+bool QORAPOModeSelector::SetSink(IQORModeSelectorSink* newSink) {
+    {
+        const std::lock_guard lock(sinkLock);
+        sink = newSink;
+    }
+    if (newSink != nullptr) {
+        set.Subscribe(this);
+    } else {
+        set.Unsubscribe(this);
+    }
+    return registry.WatchValue(newSink != nullptr, kValueName);
+}
+
+bool QORAPOModeSelector::DeleteValue() {
+    return DeleteRegistryValue(registry.GetKey(), kValueName);
+}
+
+void QORAPOModeSelector::OnPropertyChanged(QORPropertySet* /*changedSet*/, const QORPropertyEntry& entry) {
+    const std::lock_guard lock(sinkLock);
+    if (QORVEKValue value; sink != nullptr && PropertyEntryToVEKValue(entry, value)) {
+        sink->OnModeChanged();
+    }
+}

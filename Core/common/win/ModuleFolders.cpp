@@ -1,0 +1,112 @@
+#include "common/win/ModuleFolders.h"
+
+#include <windows.h>
+
+#include <pathcch.h>
+
+#include <cwchar>
+#include <iterator>
+
+namespace {
+
+static_assert(sizeof(void*) == 8, "The 32-bit modules have other names.");
+
+/// Indexed by QORAPOModuleKind.
+constexpr const wchar_t* kModuleNames[] = {L"qorapo64.dll", L"vuzedi64.dll", L"qortech64.dll"};
+constexpr DWORD kModulePathCapacity = 520;
+
+constexpr wchar_t kGenericConfigName[] = L"qor_ziv4_oem_config.xml";
+/// Besides '*' and '?', the file system takes '<', '>' and '"' as wildcards.
+constexpr wchar_t kPathSyntax[] = L"\\/:*?<>\"";
+
+std::wstring HardwareConfigName(const std::wstring& hardwareId) {
+    return L"qor_ziv4_oem_config_" + hardwareId + L".xml";
+}
+
+HMODULE FindModule(uint32_t kind) {
+    return GetModuleHandleW(kModuleNames[kind < std::size(kModuleNames) ? kind : kModuleApo]);
+}
+
+/// Null stands for the host executable.
+std::wstring GetFolderOfModule(HMODULE module) {
+    wchar_t path[kModulePathCapacity];
+    const DWORD length = GetModuleFileNameW(module, path, kModulePathCapacity);
+    // A path that was cut short would name some folder further up.
+    return length < kModulePathCapacity ? GetFolderOfPath(std::wstring(path, length)) : std::wstring();
+}
+
+}  // namespace
+
+std::wstring GetModuleFolder(uint32_t kind) {
+    return GetFolderOfModule(FindModule(kind));
+}
+
+std::wstring GetLoadedModuleFolder(uint32_t kind) {
+    const HMODULE module = FindModule(kind);
+    return module != nullptr ? GetFolderOfModule(module) : std::wstring();
+}
+
+std::wstring GetFirstLoadedModuleFolder() {
+    for (const uint32_t kind : {kModuleApo, kModuleController, kModuleProcessingLibrary}) {
+        if (std::wstring folder = GetLoadedModuleFolder(kind); !folder.empty()) {
+            return folder;
+        }
+    }
+    return GetModuleFolder(kModuleApo);
+}
+
+std::wstring GetFolderOfPath(std::wstring path) {
+    path.push_back(L'\0');  // Room for the backslash.
+    PathCchRemoveFileSpec(path.data(), path.size() + 1);
+    PathCchAddBackslash(path.data(), path.size() + 1);
+    path.resize(std::wcslen(path.c_str()));
+    return path;
+}
+
+bool IsExistingFile(const std::wstring& path) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+std::wstring SanitizeHardwareId(std::wstring hardwareId) {
+    if (hardwareId.find_first_of(kPathSyntax) != std::wstring::npos) {
+        hardwareId.clear();
+    }
+    return hardwareId;
+}
+
+std::wstring FindOemConfigFile(const std::wstring& hardwareId) {
+    const std::wstring names[] = {HardwareConfigName(SanitizeHardwareId(hardwareId)), kGenericConfigName};
+    const std::wstring folders[] = {GetFirstLoadedModuleFolder(), GetModuleFolder(kModuleController),
+                                    GetModuleFolder(kModuleProcessingLibrary)};
+    std::wstring path;
+    for (const std::wstring& name : names) {
+        for (const std::wstring& folder : folders) {
+            path = folder.empty() ? std::wstring() : folder + name;
+            if (IsExistingFile(path)) {
+                return path;
+            }
+        }
+    }
+    return path;
+}
+
+std::wstring FindConfigFileByPattern(const std::wstring& hardwareId) {
+    const std::wstring folder = GetFirstLoadedModuleFolder();
+    if (SanitizeHardwareId(hardwareId).empty() || folder.empty()) {
+        return {};
+    }
+    for (const std::wstring& path : {folder + HardwareConfigName(hardwareId), folder + kGenericConfigName}) {
+        if (IsExistingFile(path)) {
+            return path;
+        }
+    }
+    std::wstring pattern = folder + HardwareConfigName(L"*");
+    WIN32_FIND_DATAW match;
+    const HANDLE search = FindFirstFileW(pattern.c_str(), &match);
+    if (search == INVALID_HANDLE_VALUE) {
+        return pattern;
+    }
+    FindClose(search);
+    return folder + match.cFileName;
+}
