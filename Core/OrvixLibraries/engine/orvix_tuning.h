@@ -49,6 +49,8 @@ static_assert(sizeof(OrvixVaeqSettings) == 96);
 static_assert(offsetof(OrvixVaeqSettings, hearingTest) == 32);
 static_assert(offsetof(OrvixVaeqSettings, contentDr) == 88);
 
+inline constexpr uint32_t kOrvixSublmCustomSize = 12;  ///< The speaker size that stands for the loaded record.
+
 struct OrvixSublmSettings {
     uint32_t enable;
     uint32_t mode;         ///< 0 mono, 1 stereo.
@@ -98,6 +100,7 @@ struct OrvixMrSettings {
 static_assert(sizeof(OrvixMrSettings) == 12);
 
 inline constexpr int kOrvixMbhlBands = 3;
+inline constexpr int32_t kOrvixMbhlMinThreshold = 4294968;  ///< 0.002 in Q31.
 
 /// Word k is the value of kOrvixParamMbhlEnable + k. The arrays run low, mid, high.
 struct OrvixMbhlSettings {

@@ -6,8 +6,6 @@
 
 #include "engine/orvix_tuning.h"
 
-inline constexpr uint32_t kOrvixSublmCustomSize = 12;  ///< The speaker size that stands for the loaded record.
-
 /// Both with their feedback terms negated, as `orvixFirstOrderIir` and `orvixBiquad` take them.
 using OrvixSublmFirstOrder = std::array<float, 3>;
 using OrvixSublmBiquad = std::array<float, 5>;
