@@ -111,35 +111,24 @@ void runSideBySide(std::array<Form<float>, kCount>& sections, std::array<const f
     }
 }
 
-/// Sections in series, in place, on the caller's packed arrays: one coefficient set and one state per section.
+inline constexpr size_t kMaxSectionsInSeries = 3 * kFloat4Lanes;
+
+/// Up to kMaxSectionsInSeries sections in series, in place.
 template <template <class> class Form>
-void runInSeries(const float* coeffs, float* states, size_t count, float* buf, size_t n) {
-    constexpr size_t kMaxGroup = 3 * kFloat4Lanes;
-    static constexpr auto kKernels = section_detail::skewedKernels<Form>(std::make_index_sequence<kMaxGroup>());
+void runInSeries(Form<float>* sections, size_t count, float* buf, size_t n) {
+    static constexpr auto kKernels =
+        section_detail::skewedKernels<Form>(std::make_index_sequence<kMaxSectionsInSeries>());
 
-    while (count > 0) {
-        const size_t size = std::min(count, kMaxGroup);
-        std::array<Form<float>, kMaxGroup> group;
-        for (size_t k = 0; k < size; ++k) {
-            auto& section = group[k];
-            std::copy_n(coeffs, section.coeffs.size(), section.coeffs.begin());
-            std::copy_n(states + k * section.state.size(), section.state.size(), section.state.begin());
-            coeffs += section.coeffs.size();
+    // Plain loops give each section a head start of one sample on the next, and let them catch up afterwards.
+    const bool skewed = count > 1 && n >= count;
+    if (skewed) {
+        for (size_t k = 0; k < count; ++k) {
+            section_detail::filter(sections[k], buf, buf, count - 1 - k);
         }
-
-        // Plain loops give each section a head start of one sample on the next, and let them catch up afterwards.
-        const bool skewed = size > 1 && n >= size;
-        if (skewed) {
-            for (size_t k = 0; k < size; ++k) {
-                section_detail::filter(group[k], buf, buf, size - 1 - k);
-            }
-            kKernels[size - 1](group.data(), buf, n);
-        }
-        for (size_t k = 0; k < size; ++k) {
-            const size_t done = skewed ? n - k : 0;
-            runSection(group[k], buf + done, buf + done, n - done);
-            states = std::copy(group[k].state.begin(), group[k].state.end(), states);
-        }
-        count -= size;
+        kKernels[count - 1](sections, buf, n);
+    }
+    for (size_t k = 0; k < count; ++k) {
+        const size_t done = skewed ? n - k : 0;
+        runSection(sections[k], buf + done, buf + done, n - done);
     }
 }

@@ -56,5 +56,5 @@ int16_t orvixGeqGetInputGain(const OrvixGeq* geq);
 /// Q12; `band` must be one of the variant's.
 int16_t orvixGeqGetBandGain(const OrvixGeq* geq, int32_t band);
 
-/// In place. `scratch` holds `n` floats, and at least 13.
+/// In place. `scratch` holds `n` floats.
 OrvixResult orvixGeqProcess(OrvixGeq* geq, float* buffer, int32_t n, void* scratch);
