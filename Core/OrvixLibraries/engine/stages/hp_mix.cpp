@@ -1,5 +1,7 @@
 #include "engine/stages/hp_mix.h"
 
+#include <cstddef>
+
 #include "engine/dsp/filters.h"
 #include "engine/dsp/fixed_point.h"
 #include "engine/dsp/vector_ops.h"
@@ -49,8 +51,9 @@ OrvixResult orvixHpMixSetInputGain(OrvixHpMix* mix, float gain) {
 OrvixResult orvixHpMixSetMixGain(OrvixHpMix* mix, float gain) {
     return orvixStoreUnitGain(mix->mixGain, gain);
 }
-OrvixResult orvixHpMixSetBypassGain(OrvixHpMix* mix, float gain) {
-    return orvixStoreUnitGain(mix->bypassGain, gain);
+OrvixResult orvixHpMixSetBypassGain(void* stage, float gain) {
+    void* field = static_cast<std::byte*>(stage) + offsetof(OrvixHpMix, bypassGain);
+    return orvixStoreUnitGain(*static_cast<float*>(field), gain);
 }
 
 OrvixResult orvixHpMixSetWetGain(OrvixHpMix* mix, int16_t q15) {

@@ -31,8 +31,10 @@ OrvixResult orvixHpMixSelect48k(OrvixHpMix* mix);
 /// Gains run from 0 to 1; others are refused with kOrvixErrCommonRange.
 OrvixResult orvixHpMixSetInputGain(OrvixHpMix* mix, float gain);
 OrvixResult orvixHpMixSetMixGain(OrvixHpMix* mix, float gain);
-OrvixResult orvixHpMixSetBypassGain(OrvixHpMix* mix, float gain);
 OrvixResult orvixHpMixSetWetGain(OrvixHpMix* mix, int16_t q15);
+
+/// Also serves the hard limiter, whose bypass gain lies in the same place.
+OrvixResult orvixHpMixSetBypassGain(void* stage, float gain);
 
 /// In place. `scratch` holds `n` floats from its first aligned address.
 void orvixHpMixProcess(OrvixHpMix* mix, float* buf, uint32_t n, void* scratch);

@@ -13,6 +13,7 @@
 inline constexpr uint32_t kOrvixLcMaxChannels = 8;
 inline constexpr int32_t kOrvixLcBlock = 256;
 inline constexpr int32_t kOrvixLcLookAheadBlocks = 9;
+inline constexpr float kOrvixLcSilence = -70.0F;  ///< No block measures less.
 
 /// a1, a2, b0, b1, b2, as `OrvixBiquadDf1` takes them.
 using OrvixLcCoeffs = std::array<float, 5>;
@@ -79,6 +80,10 @@ struct OrvixLc {
     std::array<OrvixLcLimiter, kOrvixLcMaxChannels> limiterState;
     std::array<OrvixLcChannel*, kOrvixLcMaxChannels> channel;
 };
+
+inline int32_t orvixLcDelayBlocks(const OrvixLc& lc) {
+    return lc.lookAhead != 0 ? kOrvixLcLookAheadBlocks : 1;
+}
 
 /// `config` points to the largest channel count, at most 8. Both answer 0 for null.
 uint32_t orvixLcGetSize(const uint32_t* config);
