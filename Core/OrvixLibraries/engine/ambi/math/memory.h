@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/ambi/math/result.h"
+
 /// Objects, sample buffers and compiled chunks start on this boundary.
 constexpr size_t kAmbiAlignment = 32;
 
@@ -18,6 +20,14 @@ constexpr uint64_t ambiAlignedSize(uint64_t bytes) {
 /// Null counts as aligned.
 inline bool ambiIsAligned(const void* memory, size_t alignment = kAmbiAlignment) {
     return reinterpret_cast<uintptr_t>(memory) % alignment == 0;
+}
+
+/// Refuses null, and then an address off the boundary.
+inline QorAmbiResult ambiCheckMemory(const void* memory, size_t alignment = kAmbiAlignment) {
+    if (memory == nullptr) {
+        return kAmbiNullPointer;
+    }
+    return ambiIsAligned(memory, alignment) ? kAmbiOk : kAmbiMisaligned;
 }
 
 /// Hands out consecutive aligned regions of a block. Without a block it hands out null and only adds up the sizes, so
