@@ -15,7 +15,7 @@ constexpr size_t kAmbiSurroundTuningBytes = 82396;  ///< Tunings 4 to 7.
 ///   2, 3  the same as filter set 2;
 ///   4-6   ten channels in the entertainment, game and sports room, filter set 2;
 ///   7     ten channels without a room, filter set 2.
-/// The first call in a process computes them into static storage, in about a millisecond; any thread may make it.
+/// The first call in a process computes them into static storage, in about 2 ms; any thread may make it.
 const std::array<const AmbiSpacChunk*, kAmbiBuiltinTuningCount>& ambiBuiltinTunings();
 
 /// An RDEV that holds only a canceller.

@@ -84,6 +84,7 @@ constexpr uint32_t kAmbiMaxSampleRate = 192000;
 constexpr uint32_t kAmbiFilterSetCount = 2;
 
 /// A speaker code has its kind in the top byte and an index below it.
+constexpr uint32_t kAmbiSpeakerKindShift = 24;
 constexpr uint32_t kAmbiSpeakerCentre = 1;
 constexpr uint32_t kAmbiSpeakerFrontLeft = 2;
 constexpr uint32_t kAmbiSpeakerFrontRight = 3;
