@@ -13,12 +13,21 @@ constexpr uint32_t kAmbiEarCount = 2;
 /// The rate must be 24000 to 192000 Hz, and the block size a power of two from 32 to 32768.
 QorAmbiResult ambiCheckStreamFormat(uint32_t sampleRate, uint32_t blockSize);
 
-/// Not null, and 32-byte aligned.
-QorAmbiResult ambiCheckMemory(const void* memory);
-
 /// Both buffers are there, and both are 32-byte aligned.
 QorAmbiResult ambiCheckBufferPair(const float* const* buffers);
+
+/// Truncates a count that follows from the float words of a tuning, and saturates it; a NaN gives 0.
+uint32_t ambiWholeSamples(float samples);
 
 /// Replaces a block by silence when a sample of it is not finite, and tells whether it did. A valid tuning can still
 /// overflow, and the caller's filters would then stay poisoned until they are cleared.
 bool ambiSilenceIfNotFinite(float* const channels[kAmbiEarCount], uint32_t count);
+
+/// The checks that most calls on an AmbiRenderer or an AmbiOutputStage begin with.
+template <typename Instance>
+QorAmbiResult ambiCheckInitialised(const Instance* instance) {
+    if (instance == nullptr) {
+        return kAmbiNullPointer;
+    }
+    return instance->marker == AMBI_INSTANCE_MARKER ? kAmbiOk : kAmbiNotInitialised;
+}
