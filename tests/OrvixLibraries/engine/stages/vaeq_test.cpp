@@ -1,0 +1,235 @@
+#include "engine/stages/vaeq.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+#include "engine/dsp/biquad_design.h"
+#include "engine/orvix_tuning.h"
+#include "engine/stages/vaeq/tables.h"
+#include "support/AllocationCounter.h"
+#include "support/engine_memory.h"
+#include "support/signals.h"
+
+namespace {
+
+using test::Signal;
+
+double GainDb(const VaeqFilter& filter, double hz, double rate = 48000) {
+    const auto& [b, a] = filter;
+    return orvixResponseDb({b[0], b[1], b[2], -a[1], -a[2]}, std::cos(2 * std::numbers::pi * hz / rate));
+}
+
+TEST(VaeqTables, LowFiltersRespondAlikeAtEveryRate) {
+    const auto& tuned = vaeqFindRateTables(48000)->low;
+    EXPECT_NEAR(GainDb(tuned[0], 20), 21.03, 0.01);
+    EXPECT_NEAR(GainDb(tuned[kVaeqLfHighPass], 20), -3.01, 0.02);
+    for (const uint32_t rate : {32000, 44100}) {
+        for (size_t entry = 0; entry < kVaeqLfEntries; ++entry) {
+            for (const double hz : {20, 100, 1000}) {
+                EXPECT_NEAR(GainDb(vaeqFindRateTables(rate)->low[entry], hz, rate), GainDb(tuned[entry], hz), 0.05)
+                    << rate << " Hz, entry " << entry << " at " << hz;
+            }
+        }
+    }
+}
+
+TEST(VaeqTables, ShelvesAndProfilesMatchTheTunedValues) {
+    const VaeqRateTables& tables = *vaeqFindRateTables(48000);
+    const std::pair<size_t, VaeqFilter> kShelves[] = {
+        {21 * 1 + 20, {{1.079141, 0.69016963, 0.2642045}, {1, 0.75837588, 0.27513927}}},
+        {21 * 5 + 10, {{1.4623016, -1.1508235, 0.41422144}, {1, -0.48835123, 0.21405078}}},
+        {21 * 10 + 20, {{2.5649512, -3.7166083, 1.4643946}, {1, -1.0683742, 0.38111156}}},
+    };
+    for (const auto& [entry, filter] : kShelves) {
+        EXPECT_LT(test::MaxDifference(tables.high[entry].numerator, filter.numerator), 1e-6) << entry;
+        EXPECT_LT(test::MaxDifference(tables.high[entry].denominator, filter.denominator), 1e-6) << entry;
+    }
+    const std::pair<size_t, VaeqProfile> kProfiles[] = {
+        {1, {0.000, 0.001, 0.005, 0.020, 0.056, 0.132, 0.368, 0.467}},
+        {5, {0.034, 0.105, 0.400, 0.715, 0.887, 0.958, 0.995, 1.000}},
+        {9, {0.233, 0.500, 0.851, 0.956, 0.985, 0.995, 0.999, 1.000}},
+    };
+    for (const auto& [row, profile] : kProfiles) {
+        EXPECT_LT(test::MaxDifference(tables.profiles[row], profile), 0.001) << row;
+    }
+}
+
+TEST(VaeqTables, EachRowRisesEarlierThanTheLastAtEveryRate) {
+    for (const uint32_t rate : {32000, 44100, 48000}) {
+        const VaeqRateTables& tables = *vaeqFindRateTables(rate);
+        for (size_t row = 1; row < kVaeqHfRows; ++row) {
+            EXPECT_GT(GainDb(tables.high[21 * row + 20], 7000, rate), GainDb(tables.high[21 * row - 1], 7000, rate));
+        }
+        for (size_t row = 1; row < kVaeqProfileRows; ++row) {
+            EXPECT_GT(tables.profiles[row][3], tables.profiles[row - 1][3]);
+        }
+    }
+}
+
+class Vaeq : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_EQ(orvixVaeqCreate(&vaeq, block.Get(), nullptr), kOrvixOk); }
+
+    void Set(OrvixParamId id, int32_t value) { ASSERT_EQ(orvixVaeqSetParam(vaeq, id, &value), kOrvixOk); }
+
+    OrvixVaeqSettings Settings() {
+        OrvixVaeqSettings settings{};
+        orvixVaeqGetParam(vaeq, kOrvixParamKavelinAll, &settings);
+        return settings;
+    }
+
+    /// Plays the signal on three channels, a pair and a single one, which must come out alike.
+    Signal Run(const Signal& signal) {
+        std::vector<Signal> in(3, signal);
+        std::vector<Signal> out(3, Signal(signal.size()));
+        const test::AllocationCounter allocations;
+        for (size_t at = 0; at < signal.size(); at += 256) {
+            float* inputs[] = {&in[0][at], &in[1][at], &in[2][at]};
+            float* outputs[] = {&out[0][at], &out[1][at], &out[2][at]};
+            orvixVaeqProcess(vaeq, inputs, outputs, 3, 256, scratch.Get());
+        }
+        EXPECT_EQ(allocations.Count(), 0U);
+        EXPECT_TRUE(out[0] == out[1] && out[0] == out[2]);
+        return out[0];
+    }
+
+    double MeasureDb(double hz, double rate = 48000) {
+        Run(Signal(256));
+        return test::ResponseDb(Run(test::Impulse(8192)), hz, rate);
+    }
+
+    test::CallerBlock block{orvixVaeqGetSize()};
+    test::CallerBlock scratch{orvixVaeqGetScratchSize()};
+    OrvixVaeq* vaeq = nullptr;
+};
+
+TEST_F(Vaeq, BypassAppliesTheVolumeOnlyWhenNoLaterStageDoes) {
+    const Signal noise = test::Noise(256);
+    orvixVaeqSetMode(vaeq, kOrvixVaeqBypass);
+    EXPECT_EQ(Run(noise), noise);
+    Set(kOrvixParamKavelinVolumeDownstream, 0);
+    EXPECT_NEAR(MeasureDb(1000), -12.0, 0.001);
+}
+
+TEST_F(Vaeq, TheBassBoostFollowsTheListeningLevel) {
+    const struct {
+        OrvixParamId id;
+        int32_t value;
+        double dbAt100Hz;
+    } kSteps[] = {
+        {kOrvixParamKavelinContentDr, 1, 1.57},        // The defaults: 69 dB, entry 12.
+        {kOrvixParamKavelinLfCompensation, 10, 4.32},  // Twice the 4 dB: entry 8.
+        {kOrvixParamKavelinLfCompensation, 0, 0.0},   {kOrvixParamKavelinLfCompensation, 5, 1.57},
+        {kOrvixParamKavelinCalibration, -57, 3.65},  // 9 dB quieter: entry 9.
+        {kOrvixParamKavelinContentDr, 0, 5.08},      // 6 dB quieter: entry 7.
+        {kOrvixParamKavelinVolume, -600, 5.75},      // Held at the most that is allowed: entry 6.
+        {kOrvixParamKavelinMaxLfGain, 18, 10.15},     {kOrvixParamKavelinMaxLfGain, 0, 0.16},
+    };
+    for (const auto& [id, value, dbAt100Hz] : kSteps) {
+        Set(id, value);
+        EXPECT_NEAR(MeasureDb(100), dbAt100Hz, 0.03) << std::hex << id << std::dec << " = " << value;
+    }
+}
+
+TEST_F(Vaeq, TheHearingLossLiftIsFiveDbAboveACornerThatFalls) {
+    Set(kOrvixParamKavelinMode, kOrvixVaeqHearingLoss);
+    EXPECT_NEAR(MeasureDb(8000), 2.60, 0.01);
+    Set(kOrvixParamKavelinHfCompensation, 10);
+    EXPECT_NEAR(MeasureDb(4000), 2.5, 0.01);
+    EXPECT_NEAR(MeasureDb(20000), 5.0, 0.01);
+    Set(kOrvixParamKavelinHfCompensation, 0);
+    EXPECT_NEAR(MeasureDb(20000), 0.0, 0.01);
+}
+
+TEST_F(Vaeq, ThePersonalLiftFollowsEachNewHearingTest) {
+    const auto setTest = [this](OrvixParamId id, std::array<int32_t, 7> values) {
+        ASSERT_EQ(orvixVaeqSetParam(vaeq, id, values.data()), kOrvixOk);
+    };
+    Set(kOrvixParamKavelinMode, kOrvixVaeqPersonal);
+    setTest(kOrvixParamKavelinRefHearingTest, {-10000, -10000, -10000, -10000, -10000, -10000, -10000});
+
+    // Both losses are beyond the 14 dB that are corrected by half, so only the corner tells them apart.
+    setTest(kOrvixParamKavelinHearingTest, {-700, -700, -700, -700, -600, -510, -500});
+    EXPECT_NEAR(MeasureDb(22000), 7.0, 0.01);
+    EXPECT_GT(MeasureDb(6000), 4.0);
+    setTest(kOrvixParamKavelinHearingTest, {-700, -700, -700, -700, -700, -660, -540});
+    EXPECT_NEAR(MeasureDb(22000), 7.0, 0.01);
+    EXPECT_LT(MeasureDb(6000), 1.0);
+
+    Set(kOrvixParamKavelinHfCompensation, 10);
+    EXPECT_NEAR(MeasureDb(22000), 8.0, 0.01);
+    Set(kOrvixParamKavelinHfCompensation, 2);
+    EXPECT_NEAR(MeasureDb(22000), 3.0, 0.01);
+}
+
+TEST_F(Vaeq, EveryModeKeepsItsFilterThroughARateChangeAndAReset) {
+    for (const auto& [mode, hz] : {std::pair{kOrvixVaeqVolumeAware, 100}, std::pair{kOrvixVaeqHearingLoss, 16000},
+                                   std::pair{kOrvixVaeqPersonal, 16000}}) {
+        orvixVaeqSetSampleRate(vaeq, 48000);
+        Set(kOrvixParamKavelinMode, mode);
+        const double before = MeasureDb(hz);
+        EXPECT_GT(before, 1.0);
+        ASSERT_EQ(orvixVaeqSetSampleRate(vaeq, 44100), kOrvixOk);
+        EXPECT_NEAR(MeasureDb(hz, 44100), before, 0.2) << mode;
+        Run(test::Noise(256));
+        orvixVaeqReset(vaeq);
+        EXPECT_NEAR(MeasureDb(hz, 44100), before, 0.2) << mode;
+    }
+}
+
+TEST_F(Vaeq, AChangeOfFilterIsCrossFaded) {
+    const Signal sine = test::Sine(200, 48000, 4096, 0.5);
+    Signal out = Run({sine.begin(), sine.begin() + 2048});
+    Set(kOrvixParamKavelinVolume, -600);
+    const Signal rest = Run({sine.begin() + 2048, sine.end()});
+    out.insert(out.end(), rest.begin(), rest.end());
+    EXPECT_LT(test::MaxStep(out), 1.6 * test::MaxStep(sine));
+}
+
+TEST_F(Vaeq, RefusalsChangeNothing) {
+    const OrvixVaeqSettings before = Settings();
+    const int32_t kTooHigh[] = {4, 2, 1, 101, 101, -30, 11, 11, 1, 900001, 3, 19};
+    for (int k = 0; k < 12; ++k) {
+        const bool seven = k == 8 || k == 9;
+        std::array<int32_t, 7> value{};
+        value[seven ? 6 : 0] = kTooHigh[k];
+        EXPECT_EQ(orvixVaeqSetParam(vaeq, kOrvixParamKavelinMode + k, value.data()), kOrvixErrKavelinMode + k);
+    }
+    EXPECT_EQ(orvixVaeqSetMode(vaeq, 4), kOrvixErrRange);
+    EXPECT_EQ(orvixVaeqSetSampleRate(vaeq, 96000), kOrvixErrRange);
+    EXPECT_EQ(orvixVaeqProcess(vaeq, nullptr, nullptr, 1, 256, nullptr), kOrvixErrArgument);
+    EXPECT_EQ(orvixVaeqProcess(vaeq, nullptr, nullptr, 9, 256, nullptr), kOrvixErrArgument);
+    EXPECT_EQ(orvixVaeqProcess(vaeq, nullptr, nullptr, 2, 257, nullptr), kOrvixErrArgument);
+    const OrvixVaeqSettings after = Settings();
+    EXPECT_EQ(memcmp(&before, &after, sizeof(before)), 0);
+}
+
+TEST_F(Vaeq, ARecordSkipsUnsetLevelsAndStopsAtARefusal) {
+    OrvixVaeqSettings record = Settings();
+    record.calibration = 0;
+    record.systemSpl = 0;
+    record.lfCompensation = 7;
+    record.maxLfGain = 19;
+    record.volumeDownstream = 0;
+    EXPECT_EQ(orvixVaeqSetParam(vaeq, kOrvixParamKavelinAll, &record), kOrvixErrKavelinMaxLfGain);
+    record = Settings();
+    EXPECT_EQ(record.calibration, -66);
+    EXPECT_EQ(record.systemSpl, 75);
+    EXPECT_EQ(record.lfCompensation, 7);
+    EXPECT_EQ(record.volumeDownstream, 1);
+}
+
+TEST_F(Vaeq, WorksInAnAllocatorsPiecesAndReportsAMissingOne) {
+    for (const size_t limit : {0, 1, 64, 65}) {
+        test::BlockSource source{.limit = limit};
+        const OrvixAllocator allocator{source.Allocate, nullptr, &source};
+        ASSERT_EQ(orvixVaeqCreate(&vaeq, nullptr, &allocator), limit == 65 ? kOrvixOk : kOrvixErrNoMemory);
+        if (vaeq != nullptr) {
+            EXPECT_NEAR(MeasureDb(100), 1.57, 0.03);
+        }
+    }
+}
+
+}  // namespace
