@@ -1,13 +1,15 @@
 #include "support/TemporaryFolder.h"
 
 #include <fstream>
-
-#include "support/IsolatedRegistry.h"
+#include <random>
 
 namespace test {
 
-TemporaryFolder::TemporaryFolder() : path(std::filesystem::temp_directory_path() / (L"qor-" + UniqueName())) {
-    std::filesystem::create_directories(path);
+TemporaryFolder::TemporaryFolder() {
+    std::random_device random;
+    do {
+        path = std::filesystem::temp_directory_path() / ("qor-" + std::to_string(random()) + std::to_string(random()));
+    } while (!std::filesystem::create_directory(path));
 }
 
 TemporaryFolder::~TemporaryFolder() {

@@ -1,0 +1,221 @@
+#include "common/config/QORAPOConfigurationFile.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "common/values/ControlTexts.h"
+#include "support/TemporaryFolder.h"
+
+namespace {
+
+using test::ControlTexts;
+
+std::string Control(const std::string& name, const std::string& text) {
+    return "<control name='" + name + "'>" + text + "</control>";
+}
+
+std::string Id(const std::string& mode, const std::string& speaker) {
+    return Control("ZIV4-Operating Mode", mode) + Control("ZIV4-Speaker Type", speaker);
+}
+
+std::string Mode(const std::string& children, const std::string& attributes = "") {
+    return "<operating_mode " + attributes + ">" + children + "</operating_mode>";
+}
+
+std::string Properties(const std::string& children = Control("Product Name", "Laptop")) {
+    return "<properties>" + children + "</properties>";
+}
+
+std::string Document(const std::string& children) {
+    return "<?xml version='1.0'?><vyr_configuration>" + children + "</vyr_configuration>";
+}
+
+QORAPOOperatingMode ReadMode(const std::string& children, uint32_t location = 0) {
+    QORAPOConfigurationFile file;
+    EXPECT_EQ(file.LoadFromText(Document(Properties() + Mode(Id("M", "S") + children)), 0, location), 0u);
+    return *file.GetOperatingModes().at(0);
+}
+
+TEST(QORAPOConfigurationFile, TheLastPropertiesOrRejectedModeDecidesTheResult) {
+    const std::string good = Mode(Id("M", "S"));
+    const std::string rejected = Mode(Control("ZIV4-Operating Mode", "M"));
+    const std::tuple<std::string, uint32_t, size_t> cases[] = {
+        {Document(Properties() + good), 0, 1},
+        {Document(rejected + good + Properties()), 0, 1},
+        {Document(Properties() + Mode("", "selector='dsp'")), 0, 0},
+        {Document("<properties><!-- none --></properties>"), 0, 0},
+        {"<VYR_Configuration><PROPERTIES>text</PROPERTIES><other/></VYR_Configuration>", 0, 0},
+        {Document(Properties() + good + "<properties/>"), 2, 1},
+        {Document(Properties() + rejected + good), 3, 1},
+        {Document(Properties() + Mode(Id("ZIV4-Undefined", "S"))), 3, 0},
+        {Document(Properties() + Mode("")), 3, 0},
+        {Document(good), 6, 1},
+        {Document(""), 6, 0},
+        {"<other>" + Properties() + "</other>", 6, 0},
+        {"<vyr_configuration>" + Properties() + good, 6, 0},
+        {"<!-- nothing -->", 6, 0},
+        {"", 6, 0},
+    };
+    QORAPOConfigurationFile file;
+    for (const auto& [xml, result, modeCount] : cases) {
+        EXPECT_EQ(file.LoadFromText(xml, 0, 0), result) << xml;
+        EXPECT_EQ(file.GetOperatingModes().size(), modeCount) << xml;
+    }
+    EXPECT_TRUE(file.GetProperties().empty());
+}
+
+TEST(QORAPOConfigurationFile, PropertiesNameTheDefaultModeElseTheFirstModeIsIt) {
+    const std::string modes = Mode(Id("Dsp", "S"), "selector='DSP'") + Mode(Id("Odd", "S"), "selector='other'") +
+                              Mode(Id("First", "S")) + Mode(Id("Second", "S"), "selector=''");
+    QORAPOConfigurationFile file;
+    file.LoadFromText(Document(Properties(Id("Named", "T") + Control("Database File Name", "a.db")) + modes), 0, 0);
+    EXPECT_EQ(file.GetDefaultOperatingModeId().MakeKey(), L"ApoOpMode:Named/T");
+
+    const std::tuple<uint32_t, size_t, const wchar_t*> cases[] = {
+        {0, 2, L"ApoOpMode:First/S"}, {1, 1, L"ApoOpMode:Dsp/S"}, {2, 0, L"ApoOpMode:ZIV4-Undefined/ZIV4-Disabled"}};
+    for (const auto& [loadType, modeCount, defaultKey] : cases) {
+        EXPECT_EQ(file.LoadFromText(Document(Properties() + modes), loadType, 0), 0u);
+        EXPECT_EQ(file.GetOperatingModes().size(), modeCount);
+        EXPECT_EQ(file.GetDefaultOperatingModeId().MakeKey(), defaultKey);
+    }
+    EXPECT_EQ(file.GetProductName(), L"Laptop");
+    EXPECT_EQ(file.GetDatabaseFileName(), L"a.db");
+}
+
+TEST(QORAPOConfigurationFile, ControlsKeepTheirOrderAndTakeTheirLastText) {
+    const QORAPOOperatingMode mode = ReadMode(R"(
+        <control name="Z" public="TRUE">1</control>
+        <CONTROL name="Commented">2<!-- was 3 -->
+        </CONTROL>
+        <control name="Split" public="yes">old<!-- now --> a &amp; b<note/></control>
+        <control name="Z" public="true"><![CDATA[<4>]]></control>
+        <control name="OnlyComment"><!-- 5 --></control>
+        <control name="Empty"/> <control Name="Capital">6</control>)");
+
+    EXPECT_EQ(ControlTexts(mode.GetControls()),
+              "ZIV4-Operating Mode=M ZIV4-Speaker Type=S Z=<4> Commented=2 Split= a & b");
+    EXPECT_EQ(ControlTexts(mode.GetLoadControls()), ControlTexts(mode.GetControls()));
+    EXPECT_EQ(ControlTexts(mode.GetNonPublicControls()), "Commented=2 Split= a & b");
+}
+
+constexpr char kChains[] = R"(
+    <chain><process tech_id="" instance_id="SFX"/></chain>
+    <chain input="Stereo;5.1 Surround" output=" Stereo">
+        <process tech_id="EFX" instance_id="MFX" hook="post"/> <control name="Gain">3</control>
+    </chain>
+    <chain_v2 position="EFX" type="CAPTURE" input="Mono"><process tech_id="mic" instance_id="EFX"/></chain_v2>
+    <chain_v2 position="efx"><process tech_id="any" instance_id="PreKorm"/></chain_v2>
+    <chain><process instance_id="EFX51"/></chain>)";
+
+TEST(QORAPOConfigurationFile, TheLocationChoosesTheChains) {
+    const auto summary = [](uint32_t location) {
+        const QORAPOOperatingMode mode = ReadMode(kChains, location);
+        return std::tuple(mode.GetChainDefinition().chains.size(), mode.HasSFX(), mode.HasMFX(), mode.HasEFX(),
+                          mode.HasEFX51());
+    };
+    // The slot of a dropped chain reaches the mode only with a later chain that is kept.
+    EXPECT_EQ(summary(0), std::tuple(3u, true, true, true, false));
+    EXPECT_EQ(summary(kLocationEFX), std::tuple(1u, false, false, true, false));
+    EXPECT_EQ(summary(kLocationSFX), std::tuple(0u, false, false, false, false));
+    EXPECT_EQ(summary(7), std::tuple(0u, false, false, false, false));
+}
+
+TEST(QORAPOChainDefinition, FindsTheFirstChainThatFits) {
+    const QORAPOChainDefinition chains = ReadMode(kChains).GetChainDefinition();
+    QORAPOChain chain;
+    ASSERT_TRUE(chains.FindByLocation("MFX", chain, true));
+    EXPECT_FALSE(chains.FindByLocation("EFX", chain, true));
+    EXPECT_FALSE(chains.FindByLocation("mfx", chain, true));
+    EXPECT_FALSE(chains.FindByLocation("PreKorm", chain, true));
+    EXPECT_FALSE(chains.FindByChannels(kChannelMaskAny, kChannelMaskStereo, chain, true));
+    EXPECT_EQ(std::tie(chain.inputMask, chain.inputText, chain.outputMask, chain.processes.at(0).hook),
+              std::tuple(6, "Stereo;5.1 Surround", 2, "post"));
+    EXPECT_EQ(ControlTexts(chain.controls), "Gain=3");
+
+    const auto techFor = [&](int32_t input, int32_t output, bool isRender) {
+        return chains.FindByChannels(input, output, chain, isRender) ? chain.processes.at(0).techId : "none";
+    };
+    EXPECT_EQ(techFor(kChannelMask5_1, kChannelMaskStereo, true), "EFX");
+    EXPECT_EQ(techFor(kChannelMask5_1, kChannelMask5_1, true), "any");
+    EXPECT_EQ(techFor(kChannelMaskMono, kChannelMask7_1, false), "mic");
+    EXPECT_EQ(techFor(kChannelMaskStereo, kChannelMask7_1, false), "none");
+}
+
+TEST(QORAPOChannelMask, EachItemAddsItsFirstKnownLayout) {
+    const std::pair<const char*, int32_t> cases[] = {
+        {"Mono,7.1 Surround;;11.1 Surround,", 25}, {"Stereo Mono", 1}, {"Stereo;Any", -1}, {"stereo;Quad", 0}};
+    for (const auto& [list, mask] : cases) {
+        EXPECT_EQ(ParseChannelMask(list), mask) << list;
+    }
+}
+
+TEST(QORAPOConfigurationFile, FindsModesByIdentifierAndPrefersAutoMicForADevice) {
+    const auto mode = [](const char* name, const char* speaker, const char* tag, const char* attributes = "") {
+        return Mode(Id(name, speaker) + Control("Tag", tag), attributes);
+    };
+    constexpr char kAutoMic[] = "auto_mic='True'";
+    QORAPOConfigurationFile file;
+    file.LoadFromText(Document(Properties() + mode("Music", "Lid", "a") + mode("Music", "Lid", "b") +
+                               mode("Music", "Jack", "c") + mode("Voice", "Jack", "d", kAutoMic) +
+                               mode("Voice", "Usb", "e", kAutoMic) + mode("Chat", "Usb", "f", kAutoMic)),
+                      0, 0);
+    // The tag of the mode that was copied, and '!' for the answer false.
+    const auto search = [&](auto find, const QORAPOOperatingModeId& id) {
+        QORAPOOperatingMode found;
+        const bool answer = (file.*find)(id, found);
+        return found.GetControls()["Tag"].GetString() + (answer ? "" : "!");
+    };
+    const std::tuple<QORAPOOperatingModeId, const char*, const char*> cases[] = {
+        {{"Music", "Lid"}, "b!", "b"}, {{"Music", "Jack"}, "c", "d"}, {{"Voice", "Jack"}, "d", "d"},
+        {{"Music", "Usb"}, "!", "f!"}, {{"Chat", "Usb"}, "f", "e"},   {{"Music", "Dock"}, "!", "!"},
+    };
+    for (const auto& [id, exact, forDevice] : cases) {
+        EXPECT_EQ(search(&QORAPOConfigurationFile::FindOperatingMode, id), exact);
+        EXPECT_EQ(search(&QORAPOConfigurationFile::FindOperatingModeForDevice, id), forDevice);
+    }
+}
+
+TEST(DocumentCache, ServesAParsedFileUntilAReload) {
+    const test::TemporaryFolder files;
+    const auto write = [&](const char* product) {
+        files.Write("a.xml", Document(Properties(Control("Product Name", product))));
+    };
+    const auto load = [&](bool reload) {
+        QORAPOConfigurationFile file;
+        const uint32_t result = file.Load((files.Path() / "a.xml").wstring(), 0, 0, 0, reload);
+        return result == 0 ? file.GetProductName() : std::to_wstring(result);
+    };
+    EXPECT_EQ(load(false), L"6");
+    write("One");
+    EXPECT_EQ(load(false), L"One");
+    write("Two");
+    EXPECT_EQ(load(false), L"One");
+    EXPECT_EQ(load(true), L"Two");
+    write("<unclosed>");
+    EXPECT_EQ(load(true), L"6");
+    EXPECT_EQ(load(false), L"6");
+}
+
+TEST(DocumentCache, ThreadsReadOneDocumentWhileItIsReloaded) {
+    // Unescaping in place is not repeatable: "&amp;lt;" would end up as "<" were it done twice.
+    std::string controls;
+    std::string expected;
+    for (int i = 0; i < 200; ++i) {
+        controls += Control(std::to_string(i) + "&amp;lt;", "&amp;gt;");
+        expected += (i == 0 ? "" : " ") + std::to_string(i) + "&lt;=&gt;";
+    }
+    const test::TemporaryFolder files;
+    const std::wstring path = files.Write("a.xml", Document(Properties(controls))).wstring();
+    const auto loadRepeatedly = [&](bool reload) {
+        for (int round = 0; round < 40; ++round) {
+            QORAPOConfigurationFile file;
+            file.Load(path, 0, 0, 0, reload);
+            ASSERT_EQ(ControlTexts(file.GetProperties()), expected);
+        }
+    };
+    const std::jthread readers[] = {std::jthread(loadRepeatedly, false), std::jthread(loadRepeatedly, false)};
+    loadRepeatedly(true);
+}
+
+}  // namespace

@@ -1,0 +1,164 @@
+#include "common/properties/QORPropertySetRegistry.h"
+
+#include <gtest/gtest.h>
+
+#include "common/properties/BlobRecords.h"
+#include "common/win/Registry.h"
+#include "common/win/Signal.h"
+#include "support/IsolatedRegistry.h"
+
+namespace {
+
+using namespace test;
+
+constexpr wchar_t kKey[] = L"Software\\Binding";
+
+class RegistryBinding : public testing::Test {
+protected:
+    RegistryBinding() {
+        binding.SetPropertySet(&set);
+        EXPECT_TRUE(binding.SetKey(registry.CreateKey(kKey).Get()));
+    }
+
+    Bytes SetAsBlob() const {
+        Bytes blob;
+        set.Serialize(blob);
+        return blob;
+    }
+
+    IsolatedRegistry registry;
+    QORPropertySet set;
+    QORPropertySetRegistry binding;
+};
+
+TEST_F(RegistryBinding, AValueThatIsNoBlobLeavesTheSet) {
+    set.SetString(L"Old", "1");
+    registry.Set(kKey, L"dword", RawValue::Dword(7));
+    registry.Set(kKey, L"empty", RawValue::Binary({}));
+    registry.Set(kKey, L"untyped", {REG_NONE, TextRecord("A", "1")});
+    for (const wchar_t* name : {L"dword", L"empty", L"untyped", L"missing"}) {
+        EXPECT_FALSE(binding.ReadValue(name, false, true, true));
+        EXPECT_EQ(SetAsBlob(), TextRecord("Old", "1"));
+    }
+}
+
+TEST_F(RegistryBinding, ADamagedBlobGivesItsFirstRecords) {
+    // Longer than the first buffer of a read.
+    const Bytes record = TextRecord("A", std::string(40000, 'x'));
+    registry.Set(kKey, L"blob", RawValue::Binary(Join({record, {1, 2, 3}})));
+    set.SetString(L"Old", "1");
+    EXPECT_TRUE(binding.ReadValue(L"blob", true, true, true));
+    EXPECT_EQ(SetAsBlob(), Join({TextRecord("Old", "1"), record}));
+    EXPECT_FALSE(binding.ReadValue(L"blob", false, true, true));
+    EXPECT_EQ(SetAsBlob(), record);
+}
+
+TEST_F(RegistryBinding, WritesOnlyCompleteBlobsAndRemembersTheName) {
+    EXPECT_FALSE(binding.WriteValue(L"blob"));
+    set.SetString(L"A", "1");
+    EXPECT_TRUE(binding.WriteValue(nullptr));
+    EXPECT_TRUE(binding.WriteValue(L"blob"));
+    set.SetString(L"A", "2");
+    EXPECT_TRUE(binding.WriteValue(nullptr));
+    set.SetString(L"B", "");
+    EXPECT_FALSE(binding.WriteValue(L"blob"));
+
+    EXPECT_EQ(registry.Get(kKey, L""), RawValue::Binary(TextRecord("A", "1")));
+    EXPECT_EQ(registry.Get(kKey, L"blob"), RawValue::Binary(TextRecord("A", "2")));
+}
+
+TEST_F(RegistryBinding, ReadsEveryValueThatHasATypedForm) {
+    const std::pair<RawValue, Bytes> cases[] = {
+        {RawValue::Dword(7), Record("v", 0, {7, 0, 0, 0})},
+        {RawValue::Binary({1, 2}), Record("v", 8, {1, 2})},
+        {RawValue::Text(L"x"), Record("v", 7, {'x', 0})},
+        {{REG_EXPAND_SZ, {'%', 0, 0, 0}}, Record("v", 7, {'%', 0})},
+        {RawValue::MultiText({L"a", L"b"}), Record("v", 7, {'a', 0})},
+        {RawValue::Qword(7), {}},
+        {{REG_DWORD, {7, 0}}, {}},
+    };
+    registry.Set(kKey, L"z", RawValue::Dword(1));
+    for (const auto& [stored, record] : cases) {
+        registry.Set(kKey, L"v", stored);
+        EXPECT_EQ(binding.ReadAllValues(), !record.empty()) << stored.type;
+        EXPECT_EQ(SetAsBlob(), Join({record, Record("z", 0, {1, 0, 0, 0})})) << stored.type;
+    }
+}
+
+TEST(RegistryValue, TextMustBeTerminated) {
+    const std::pair<RegistryValue, std::optional<std::wstring>> cases[] = {
+        {{REG_SZ, {}}, L""},
+        {{REG_SZ, {'a', 0, 0, 0, 'b', 0, 0, 0}}, L"a"},
+        {{REG_SZ, {'a', 0}}, std::nullopt},
+        {{REG_SZ, {'a', 0, 0}}, std::nullopt},
+        {{REG_MULTI_SZ, {0, 0}}, L""},
+        {{REG_MULTI_SZ, {}}, std::nullopt},
+        {{REG_MULTI_SZ, {'a', 0, 0, 0}}, std::nullopt},
+    };
+    for (const auto& [value, text] : cases) {
+        EXPECT_EQ(value.AsString(), text);
+    }
+}
+
+TEST_F(RegistryBinding, WritesEachPropertyByItsType) {
+    set.SetValue(L"short", std::make_unique<QORAnyValShort>(-1));
+    set.SetValue(L"bool", std::make_unique<QORAnyValBool>(2));
+    set.SetValue(L"float", std::make_unique<QORAnyValFloat>(0.5f));
+    set.SetValue(L"bytes", std::make_unique<QORAnyValBinaryUC>(Bytes{1, 2}));
+    set.SetValue(L"no bytes", std::make_unique<QORAnyValBinaryUC>(Bytes{}));
+    set.SetWString(L"no wide text", L"");
+    EXPECT_TRUE(binding.WriteAllValues());
+    set.SetString(L"no text", "");
+    set.SetString(L"text", "x");
+    EXPECT_FALSE(binding.WriteAllValues());
+
+    const std::map<std::wstring, RawValue> expected = {
+        {L"short", RawValue::Dword(0xFFFFFFFF)}, {L"bool", RawValue::Dword(1)},
+        {L"float", RawValue::Text(L"0.5")},      {L"bytes", RawValue::Binary({1, 2})},
+        {L"no bytes", RawValue::Dword(0)},       {L"no wide text", RawValue::Dword(0)},
+        {L"text", {REG_SZ, {'x', 0, 0, 0}}},
+    };
+    EXPECT_EQ(registry.Values(kKey), expected);
+}
+
+TEST_F(RegistryBinding, AutoSaveFollowsTheBoundSet) {
+    QORPropertySet second;
+    binding.SetAutoSave(true, L"auto");
+    set.SetString(L"A", "1");
+    EXPECT_EQ(registry.Get(kKey, L"auto"), RawValue::Binary(TextRecord("A", "1")));
+
+    binding.SetPropertySet(&second);
+    second.SetString(L"B", "2");
+    binding.SetAutoSave(false, nullptr);
+    second.SetString(L"B", "3");
+    EXPECT_EQ(registry.Get(kKey, L"auto"), RawValue::Binary(TextRecord("B", "2")));
+}
+
+TEST_F(RegistryBinding, WatchKeyReportsChangesUntilItIsEnded) {
+    struct : IQORRegistryWatchCallback {
+        void OnRegistryChanged(QORPropertySetRegistry*) override { called.Raise(); }
+        Signal called;
+    } callback;
+    ASSERT_TRUE(binding.WatchKey(&callback));
+    // The watcher arms itself some time after it has started.
+    bool heard = false;
+    for (uint32_t attempt = 0; attempt < 500 && !heard; ++attempt) {
+        registry.Set(kKey, L"any", RawValue::Dword(attempt));
+        heard = callback.called.Wait(10);
+    }
+    EXPECT_TRUE(binding.WatchKey(nullptr));
+    EXPECT_TRUE(heard);
+
+    callback.called.Wait(0);
+    registry.Set(kKey, L"other", RawValue::Dword(0));
+    EXPECT_FALSE(callback.called.Wait(30));
+}
+
+TEST_F(RegistryBinding, AWatcherEndsWhenItsWaitFailsOrItHasNoKey) {
+    EXPECT_TRUE(binding.Run(nullptr, /*stopEvent=*/nullptr));
+    EXPECT_FALSE(binding.SetKey(nullptr));
+    const Signal never;
+    EXPECT_TRUE(binding.Run(nullptr, never.event.Get()));
+}
+
+}  // namespace
