@@ -17,7 +17,7 @@ uint32_t binsOf(uint32_t fftSize) {
 
 /// A header, a table of pointers and the spectra that they point to.
 uint32_t sizeWithSpectra(size_t header, uint32_t length, uint32_t block) {
-    const size_t perSpectrum = sizeof(OrvixComplex*) + binsOf(fftSizeFor(block)) * sizeof(OrvixComplex);
+    const size_t perSpectrum = sizeof(void*) + binsOf(fftSizeFor(block)) * sizeof(OrvixComplex);
     return header + orvixCeilDiv(length, block) * perSpectrum + kOrvixAlignment;
 }
 

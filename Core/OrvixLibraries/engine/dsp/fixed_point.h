@@ -2,6 +2,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #include "engine/orvix_results.h"
@@ -13,8 +14,8 @@ constexpr float orvixGainFromQ15(int32_t q15) {
 }
 
 /// The inverse for a gain from 0 to 1: every Q15 value reads back as it was set.
-constexpr int16_t orvixGainToQ15(float gain) {
-    return static_cast<int16_t>(std::clamp(gain, 0.0F, 1.0F) * 32767.0F + 0.5F);
+inline int16_t orvixGainToQ15(float gain) {
+    return static_cast<int16_t>(std::lround(std::clamp(gain, 0.0F, 1.0F) * 32767.0F));
 }
 
 /// Stores a gain from 0 to 1, and refuses any other.

@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr uint32_t kRates[] = {32000, 44100, 48000};
 constexpr double kTunedRate = 48000.0;
 
 /// b0, b1, b2, a1, a2 at the tuned rate.
