@@ -44,7 +44,7 @@ OrvixResult orvixGetParam(OrvixInstance* instance, OrvixParamId id, void* out);
 OrvixResult orvixSetParam(OrvixInstance* instance, OrvixParamId id, const void* value);
 
 /// Runs `frames` frames through the engine. `in` and `out` hold a pointer for each input and output channel and may
-/// name the same memory; a stride counts samples, so interleaved audio has the channel count as its stride. The formats
+/// be the same; a stride counts samples, so interleaved audio has the channel count as its stride. The formats
 /// are OrvixSampleFormat codes.
 ///
 /// With framing on, any frame count is welcome and the output is one block late. With framing off, the count must be a

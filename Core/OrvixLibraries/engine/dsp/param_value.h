@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "engine/orvix_results.h"
+
 template <class T>
 T orvixReadValue(const void* value) {
     T result;
@@ -13,4 +15,11 @@ T orvixReadValue(const void* value) {
 template <class T>
 void orvixWriteValue(void* out, const T& value) {
     std::memcpy(out, &value, sizeof(value));
+}
+
+/// Ends a get that has found its value.
+template <class T>
+OrvixResult orvixAnswer(void* out, const T& value) {
+    orvixWriteValue(out, value);
+    return kOrvixOk;
 }

@@ -30,6 +30,11 @@ inline QorAmbiResult ambiCheckMemory(const void* memory, size_t alignment = kAmb
     return ambiIsAligned(memory, alignment) ? kAmbiOk : kAmbiMisaligned;
 }
 
+/// The first aligned address at or after `memory`.
+inline void* ambiAlignUp(void* memory) {
+    return reinterpret_cast<void*>(ambiAlignedSize(reinterpret_cast<uintptr_t>(memory)));
+}
+
 /// Hands out consecutive aligned regions of a block. Without a block it hands out null and only adds up the sizes, so
 /// that one function serves an object's size query and its initialisation, and the two cannot disagree.
 class AmbiArena {

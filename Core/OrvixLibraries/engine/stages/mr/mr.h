@@ -65,6 +65,10 @@ OrvixResult orvixMrSplit(OrvixMr* mr, const float* in, float* const* bands, int3
 /// The way back, clamped to +-1. It uses the high bands as work space.
 OrvixResult orvixMrMerge(OrvixMr* mr, float* const* bands, float* out, int32_t frames, void* scratch);
 
+/// The same two whatever `enable` says, for a rate above 48000 Hz and a user that only has room for the low band.
+void orvixMrSplitBands(OrvixMr* mr, const float* in, float* const* bands, int32_t frames, float* scratch);
+void orvixMrMergeBands(OrvixMr* mr, float* const* bands, float* out, int32_t frames, void* scratch);
+
 // Each answers kOrvixErrNoMemory for a null splitter and kOrvixErrRange for a value outside its range.
 
 OrvixResult orvixMrSetRate(OrvixMr* mr, int32_t rate);

@@ -68,18 +68,40 @@ void mergeStage(OrvixMr& mr, OrvixHalfBand& filter, const float* low, const floa
 
 }  // namespace
 
-OrvixResult orvixMrSplit(OrvixMr* mr, const float* in, float* const* bands, int32_t frames, float* scratch) {
-    if (mr == nullptr || frames < 0 || frames > kOrvixMrMaxFrames) {
-        return kOrvixErrArgument;
-    }
-    if (!isSplitting(*mr)) {
-        orvixVecCopy(in, bands[0], frames);
-    } else if (mr->quarterRate == 0) {
+void orvixMrSplitBands(OrvixMr* mr, const float* in, float* const* bands, int32_t frames, float* scratch) {
+    if (mr->quarterRate == 0) {
         orvixHalfBandSplit(&mr->splitLow, &mr->splitHoldLow, in, bands[0], bands[1], frames / 2);
     } else {
         orvixHalfBandSplit(&mr->splitHigh, &mr->splitHoldHigh, in, scratch, bands[2], frames / 2);
         orvixHalfBandSplit(&mr->splitLow, &mr->splitHoldLow, scratch, bands[0], bands[1], frames / 4);
     }
+}
+
+void orvixMrMergeBands(OrvixMr* mr, float* const* bands, float* out, int32_t frames, void* scratch) {
+    // The lower half of the spectrum goes through the scratch, so `out` may be the low band's buffer.
+    auto* lowerHalf = orvixAlignUp<float>(scratch);
+    const int32_t half = frames / 2;
+    if (mr->quarterRate == 0) {
+        orvixVecCopy(bands[0], lowerHalf, half);
+        delayBand(mr->delayLow, bands[1], half);
+        mergeStage(*mr, mr->mergeLow, lowerHalf, bands[1], out, half);
+        return;
+    }
+    delayBand(mr->delayLow, bands[1], half / 2);
+    mergeStage(*mr, mr->mergeLow, bands[0], bands[1], lowerHalf, half / 2);
+    delayBand(mr->delayHigh, bands[2], half);
+    orvixDelayBlock(mr->shortHistory, bands[2], half);
+    mergeStage(*mr, mr->mergeHigh, lowerHalf, bands[2], out, half);
+}
+
+OrvixResult orvixMrSplit(OrvixMr* mr, const float* in, float* const* bands, int32_t frames, float* scratch) {
+    if (mr == nullptr || frames < 0 || frames > kOrvixMrMaxFrames) {
+        return kOrvixErrArgument;
+    }
+    if (!isSplitting(*mr)) {
+        return orvixVecCopy(in, bands[0], frames);
+    }
+    orvixMrSplitBands(mr, in, bands, frames, scratch);
     return kOrvixOk;
 }
 
@@ -93,20 +115,6 @@ OrvixResult orvixMrMerge(OrvixMr* mr, float* const* bands, float* out, int32_t f
     if (!isSplitting(*mr)) {
         return orvixVecCopy(bands[0], out, frames);
     }
-
-    // The lower half of the spectrum goes through the scratch, so `out` may be the low band's buffer.
-    auto* lowerHalf = orvixAlignUp<float>(scratch);
-    const int32_t half = frames / 2;
-    if (mr->quarterRate == 0) {
-        orvixVecCopy(bands[0], lowerHalf, half);
-        delayBand(mr->delayLow, bands[1], half);
-        mergeStage(*mr, mr->mergeLow, lowerHalf, bands[1], out, half);
-        return kOrvixOk;
-    }
-    delayBand(mr->delayLow, bands[1], half / 2);
-    mergeStage(*mr, mr->mergeLow, bands[0], bands[1], lowerHalf, half / 2);
-    delayBand(mr->delayHigh, bands[2], half);
-    orvixDelayBlock(mr->shortHistory, bands[2], half);
-    mergeStage(*mr, mr->mergeHigh, lowerHalf, bands[2], out, half);
+    orvixMrMergeBands(mr, bands, out, frames, scratch);
     return kOrvixOk;
 }

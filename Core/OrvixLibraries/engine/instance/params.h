@@ -1,0 +1,25 @@
+// The instance's parameter layer: its own ids, and the gate that holds tuning changes back or fades them in.
+#pragma once
+
+#include "engine/instance/instance.h"
+
+/// Answers the instance's own ids and hands the others to the chain. The two texts need no instance.
+OrvixResult orvixGetInstanceParam(OrvixInstance* instance, OrvixParamId id, void* out);
+
+/// The gate that every set passes. It keeps the hold and the fader; a hold that ends applies all that is stored.
+OrvixResult orvixSetFaderParam(OrvixInstance* instance, OrvixParamId id, const void* value);
+
+/// Records a tuning change and delivers it. Any other id is applied at once, held or not.
+OrvixResult orvixStoreTuningParam(OrvixInstance* instance, OrvixParamId id, const void* value);
+
+/// Takes a change that is already recorded to the chain, unless it has to wait for the end of a hold or for a fade.
+OrvixResult orvixDeliverTuningChange(OrvixInstance* instance, OrvixParamId id, const void* value);
+
+/// With fade-on-change, holds the instance and starts a fade; if a fade already runs, asks for the end of the hold.
+OrvixResult orvixStartUpdateFade(OrvixInstance* instance);
+
+/// Ends the hold, if there is one. Answers kOrvixWarnFaderBusy during a ramp.
+OrvixResult orvixReleaseHold(OrvixInstance* instance);
+
+/// Applies a value to the instance and the chain, without recording it and whatever the hold says.
+OrvixResult orvixApplyParam(OrvixInstance* instance, OrvixParamId id, const void* value);

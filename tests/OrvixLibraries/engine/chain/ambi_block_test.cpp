@@ -1,0 +1,122 @@
+#include <cmath>
+#include <string>
+
+#include "OrvixLibraries/engine/instance/test_engine.h"
+#include "engine/ambi/tuning/builtin_tunings.h"
+
+namespace test {
+namespace {
+
+struct AmbiEngine : Engine {
+    AmbiEngine(uint32_t rate, OrvixSpeakerMask mask) : Engine(rate, mask) {
+        MakeLinear();
+        Set(kOrvixParamPreDownmixEnable, 0);
+        Set(kOrvixParamAmbiEnable, 1);
+    }
+
+    /// Both ears' answer to an impulse on one input, starting from silence.
+    Channels Response(size_t channel) {
+        orvixSetParam(instance, kOrvixParamReset, nullptr);
+        Channels in(Get(kOrvixParamInputChannels), Signal(2 * kBlock));
+        in[channel][0] = 0.1F;
+        return Process(in);
+    }
+
+    double LeftOverRightDb(size_t channel) {
+        const Channels ears = Response(channel);
+        return ToDb(Rms(ears[0]) / Rms(ears[1]));
+    }
+};
+
+/// To within the rounding of the flat graphic EQ, which sweeps in during an instance's first blocks.
+void ExpectSameSound(const Channels& a, const Channels& b) {
+    EXPECT_LT(MaxDifference(a[0], b[0]), 1e-5);
+    EXPECT_LT(MaxDifference(a[1], b[1]), 1e-5);
+}
+
+/// A device whose equaliser only delays, by as much as it says.
+struct DelayDevice {
+    explicit DelayDevice(uint32_t samples)
+        : eq{sizeof(eq), kAmbiRgpq.tag, kAmbiRgpq.version, 48000, samples, samples, samples} {}
+
+    AmbiDeviceChunk device{sizeof(DelayDevice), kAmbiRdev.tag, kAmbiRdev.version};
+    AmbiEqChunk eq;
+};
+
+TEST(AmbiBlock, PutsEachChannelOnItsSide) {
+    const struct {
+        OrvixSpeakerMask mask;
+        uint32_t rate;
+        std::string sides;
+    } layouts[] = {{kOrvixMaskStereo, 32000, "LR"}, {kOrvixMask51, 44100, "CLRLRC"}, {kOrvixMask71, 96000, "CLRCLRLR"}};
+    for (const auto& layout : layouts) {
+        AmbiEngine engine(layout.rate, layout.mask);
+        engine.Set(kOrvixParamMrGain, int16_t{0});
+        std::string sides;
+        for (size_t channel = 0; channel < layout.sides.size(); ++channel) {
+            const double db = engine.LeftOverRightDb(channel);
+            sides += std::isfinite(db) ? (db > 2 ? 'L' : (db < -2 ? 'R' : 'C')) : '-';
+        }
+        EXPECT_EQ(sides, layout.sides);
+    }
+}
+
+TEST(AmbiBlock, RebuildsWhenThePreDownmixerChangesItsInput) {
+    AmbiEngine switched(48000, kOrvixMask51);
+    const Channels surround = switched.Response(3);
+    switched.Set(kOrvixParamPreDownmixEnable, 1);
+    AmbiEngine fresh(48000, kOrvixMask51);
+    fresh.Set(kOrvixParamPreDownmixEnable, 1);
+    ExpectSameSound(switched.Response(3), fresh.Response(3));
+    switched.Set(kOrvixParamPreDownmixEnable, 0);
+    ExpectSameSound(switched.Response(3), surround);
+}
+
+TEST(AmbiBlock, LatencyIsRightBeforeAndAfterEitherSideIsBuilt) {
+    for (const uint32_t outputDevice : {0, 1}) {  // The second one's tuning has no filter set 2.
+        AmbiEngine engine(48000, kOrvixMaskStereo);
+        engine.Set(kOrvixParamOutputDevice, outputDevice);
+        engine.Set(kOrvixParamAmbiStereoMode, 1);
+        engine.Set(kOrvixParamAmbiDeviceEnable, 1);
+        EXPECT_EQ(engine.Get(kOrvixParamLatency), 150U + 40 + 20);
+        engine.Set(kOrvixParamAmbiDeviceTuning, DelayDevice(33));
+        EXPECT_EQ(engine.Get(kOrvixParamLatency), 150U + 40 + 33);
+        // The near ear lies a few samples ahead of the middle of the head.
+        EXPECT_NEAR(PeakIndex(engine.Response(0)[0]), 150 + 40 + 33, 8);
+        EXPECT_EQ(engine.Get(kOrvixParamLatency), 150U + 40 + 33);
+    }
+}
+
+TEST(AmbiBlock, RecoversFromADeviceTuningThatDoesNotBuild) {
+    AmbiEngine engine(48000, kOrvixMask51);
+    engine.Set(kOrvixParamAmbiRoomIndex, 4);
+    engine.Set(kOrvixParamAmbiDeviceEnable, 1);
+    const Channels working = engine.Response(0);
+
+    AmbiDefaultDeviceTuning broken = ambiDefaultDeviceTuning;
+    broken.canceller.extraCount = 100000;
+    engine.Set(kOrvixParamAmbiDeviceTuning, broken);
+    Channels out;
+    EXPECT_EQ(engine.TryProcess(Channels(6, Signal(kBlock)), &out), kAmbiBadChunkSize);
+    EXPECT_EQ(engine.TryProcess(Channels(6, Signal(kBlock)), &out), kOrvixErrAmbiProcess);
+
+    engine.Set(kOrvixParamAmbiDeviceTuning, ambiDefaultDeviceTuning);
+    ExpectSameSound(engine.Response(0), working);
+}
+
+TEST(AmbiBlock, CentreMakesUpForTheCancellerIfThereIsOne) {
+    AmbiEngine engine(48000, kOrvixMaskMono);
+    engine.Set(kOrvixParamAmbiRoomIndex, 3);
+    const Channels plain = engine.Response(0);
+
+    engine.Set(kOrvixParamAmbiDeviceEnable, 1);
+    const Signal corrected = engine.Response(0)[0];
+    for (const double hz : {1000, 3000, 8000}) {
+        EXPECT_NEAR(ResponseDb(corrected, hz, 48000), -20, 0.5) << hz;
+    }
+    engine.Set(kOrvixParamAmbiDeviceTuning, DelayDevice(0));
+    ExpectSameSound(engine.Response(0), plain);
+}
+
+}  // namespace
+}  // namespace test

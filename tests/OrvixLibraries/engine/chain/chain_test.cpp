@@ -1,0 +1,108 @@
+#include "engine/chain/chain.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "engine/chain/ambi_block.h"
+#include "engine/stages/mr/mr.h"
+
+namespace {
+
+/// Hands out odd addresses, fails on request, and knows what is still out.
+struct Heap {
+    static void* Allocate(uint32_t size, void* /*reserved*/, void* context) {
+        auto& heap = *static_cast<Heap*>(context);
+        if (heap.requestsLeft-- == 0) {
+            return nullptr;
+        }
+        std::unique_ptr<char[]> memory(new char[size + 1]);
+        void* piece = &memory[1];
+        heap.pieces[piece] = std::move(memory);
+        return piece;
+    }
+
+    static void Release(void* piece, void* context) { EXPECT_EQ(static_cast<Heap*>(context)->pieces.erase(piece), 1U); }
+
+    int requestsLeft;
+    std::map<void*, std::unique_ptr<char[]>> pieces;
+    OrvixAllocator allocator{Allocate, Release, this};
+};
+
+template <typename Object, typename Create, typename Free>
+void ExpectNoLeakWhicheverRequestFails(Create create, Free release) {
+    for (int granted = 0;; ++granted) {
+        Heap heap{granted};
+        Object* object = nullptr;
+        const bool created = create(&object, &heap.allocator) == kOrvixOk;
+        EXPECT_EQ(created, heap.requestsLeft == 0);
+        EXPECT_EQ(created, object != nullptr);
+        EXPECT_TRUE(!created || release(object, &heap.allocator) == kOrvixOk);
+        ASSERT_TRUE(heap.pieces.empty()) << granted;
+        if (heap.requestsLeft >= 0) {
+            return;
+        }
+    }
+}
+
+TEST(ChainMemory, GivesEverythingBackToAnAllocator) {
+    ExpectNoLeakWhicheverRequestFails<OrvixChain>(
+        [](OrvixChain** out, const OrvixAllocator* from) { return orvixChainCreate(out, nullptr, from, nullptr); },
+        orvixChainFree);
+    ExpectNoLeakWhicheverRequestFails<OrvixAmbiBlock>(
+        [](OrvixAmbiBlock** out, const OrvixAllocator* from) { return orvixAmbiBlockCreate(out, nullptr, from); },
+        orvixAmbiBlockFree);
+}
+
+struct ChainInBlock : testing::Test {
+    void SetUp() override { ASSERT_EQ(orvixChainCreate(&chain, &memory[1], nullptr, nullptr), kOrvixOk); }
+
+    void Set(OrvixParamId id, uint32_t value) { ASSERT_EQ(orvixChainSetParam(chain, id, &value, nullptr), kOrvixOk); }
+
+    int32_t HighBandGain(size_t side) {
+        EXPECT_EQ(orvixChainUpdateHighBandGain(chain), kOrvixOk);
+        return chain->mr[side]->highGainRaw;
+    }
+
+    std::vector<char> memory = std::vector<char>(orvixChainGetStateSize(nullptr) + 1);
+    OrvixChain* chain = nullptr;
+};
+
+TEST_F(ChainInBlock, HighBandGainFollowsTheStagesWithinTheSplittersRange) {
+    EXPECT_NEAR(HighBandGain(0) * 0x1p-30, 0.753, 0.001);  // Half, times a make-up of 3.56 dB.
+    Set(kOrvixParamSublmEnable, 0);
+    Set(kOrvixParamMbhlEnable, 0);
+    EXPECT_EQ(HighBandGain(0), 131060 << 13);
+
+    Set(kOrvixParamMrGain, 16384);
+    Set(kOrvixParamGeqRightEnable, 1);
+    Set(kOrvixParamGeqRightBand0 + 9, kOrvixGeqBandMax);
+    EXPECT_EQ(HighBandGain(0), 65532 << 13);
+    EXPECT_EQ(HighBandGain(1), kOrvixMrMaxHighGain);
+    Set(kOrvixParamMrGain, 0);
+    EXPECT_EQ(HighBandGain(0), kOrvixMrMinHighGain);
+}
+
+TEST_F(ChainInBlock, RefusesBlocksOfAnotherShape) {
+    EXPECT_EQ(orvixChainProcess(chain, nullptr, nullptr, 0, 0, kOrvixBlockFrames, nullptr), kOrvixErrArgument);
+    EXPECT_EQ(orvixChainProcess(chain, nullptr, nullptr, 9, 0x1FF, kOrvixBlockFrames, nullptr), kOrvixErrArgument);
+    EXPECT_EQ(orvixChainProcess(chain, nullptr, nullptr, 2, kOrvixMaskStereo, 1000, nullptr), kOrvixErrRange);
+}
+
+TEST_F(ChainInBlock, AmbiTuningFollowsChannelsModeRoomAndFilterSet) {
+    const struct {
+        uint32_t channels, stereoMode, room, set, tuning, setAfter;
+    } cases[] = {{2, 1, 0, 1, 0, 1}, {2, 2, 0, 1, 1, 1}, {2, 1, 3, 2, 2, 2}, {2, 2, 0, 2, 3, 2}, {2, 0, 2, 1, 4, 2},
+                 {6, 1, 1, 1, 5, 2}, {8, 0, 2, 2, 6, 2}, {6, 0, 4, 2, 7, 2}, {6, 0, 3, 1, 4, 2}};
+    for (const auto& c : cases) {
+        Set(kOrvixParamAmbiStereoMode, c.stereoMode);
+        Set(kOrvixParamAmbiRoomIndex, c.room);
+        orvixAmbiSetFilterSet(chain->ambi, c.set);
+        EXPECT_EQ(orvixAmbiChooseTuning(chain->ambi, c.channels), c.tuning);
+        EXPECT_EQ(chain->ambi->filterSetChoice, c.setAfter);
+    }
+}
+
+}  // namespace

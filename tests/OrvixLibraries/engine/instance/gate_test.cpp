@@ -1,0 +1,88 @@
+#include "OrvixLibraries/engine/instance/test_engine.h"
+
+namespace test {
+namespace {
+
+constexpr int16_t kHalfQ15 = 16384;
+
+TEST(Gate, HoldDefersTuningChangesAndNothingElse) {
+    Engine engine;
+    engine.Set(kOrvixParamHoldState, 1);
+    engine.Set(kOrvixParamMasterVolume, 1234);
+    engine.Set(kOrvixParamBalance, -3);
+    engine.Set(kOrvixParamGeqRightBand0, int16_t{5000});
+    engine.Set(kOrvixParamSampleRate, 44100);
+    EXPECT_EQ(engine.Get(kOrvixParamSampleRate), 44100U);
+    EXPECT_EQ(engine.Get(kOrvixParamMasterVolume), kOrvixUnityQ23);
+    EXPECT_EQ(engine.Get<OrvixTuning>(kOrvixParamStoredTuning).settings.masterVolume, 1234U);
+
+    engine.Set(kOrvixParamHoldState, 0);
+    EXPECT_EQ(engine.Get(kOrvixParamMasterVolume), 1234U);
+    EXPECT_EQ(engine.Get<int32_t>(kOrvixParamBalance), -3);
+    EXPECT_EQ(engine.Get<int16_t>(kOrvixParamGeqRightBand0), 5000);
+    EXPECT_EQ(engine.Get<int16_t>(kOrvixParamGeqBand0), kOrvixGeqBandUnity);
+}
+
+TEST(Gate, FadedChangeHasNoClick) {
+    // 93.75 Hz fits a block exactly, and its crest leaves the limiter's delay line when a change takes effect.
+    Signal tone = Sine(93.75, 48000, 13 * kBlock, 0.5);
+    tone.erase(tone.begin(), tone.begin() + 128);
+    tone.resize(12 * kBlock);
+    const auto stepAcrossChange = [&](uint32_t fade) {
+        Engine engine;
+        engine.MakeLinear();
+        engine.Set(kOrvixParamFadeOnChange, fade);
+        Signal out = engine.ProcessOnAll(tone)[0];
+        engine.Set(kOrvixParamAeqBypassGain, kHalfQ15);
+        const Signal after = engine.ProcessOnAll(tone)[0];
+        EXPECT_NEAR(Peak(Samples(after).last(kBlock)), 0.25, 0.001);
+        out.insert(out.end(), after.begin(), after.end());
+        return MaxStep(Samples(out).subspan(kBlock));
+    };
+    EXPECT_GT(stepAcrossChange(0), 0.2);
+    EXPECT_LT(stepAcrossChange(1), MaxStep(tone) + 0.5 * 0.0034);  // The tone's own slope, and the fade's.
+}
+
+TEST(Gate, ChangesDuringTheFadeOutWaitForTheMutePoint) {
+    Engine engine;
+    engine.Set(kOrvixParamFadeOnChange, 1);
+    engine.Set(kOrvixParamHpfEnable, 1);
+    engine.ProcessOnAll(Signal(3 * kBlock));
+    EXPECT_EQ(engine.TrySet(kOrvixParamDeEnable, 1), kOrvixWarnFaderBusy);
+    for (const OrvixParamId id : {kOrvixParamHoldState, kOrvixParamFadeInBlocks, kOrvixParamHoldBlocks}) {
+        EXPECT_EQ(engine.TrySet(id, 0), kOrvixWarnFaderBusy);
+    }
+    EXPECT_EQ(engine.Get(kOrvixParamHpfEnable), 0U);
+
+    engine.ProcessOnAll(Signal(kBlock));
+    EXPECT_EQ(engine.Get(kOrvixParamFader), kOrvixPhaseMutePoint);
+    EXPECT_EQ(engine.Get(kOrvixParamHpfEnable), 1U);
+    EXPECT_EQ(engine.Get(kOrvixParamDeEnable), 1U);
+    EXPECT_EQ(engine.Get(kOrvixParamHoldState), 0U);
+}
+
+TEST(Gate, ChangeArrivesWhateverTheFadeLengths) {
+    for (uint32_t lengths = 0; lengths < 8; ++lengths) {
+        Engine engine;
+        engine.MakeLinear();
+        engine.Set(kOrvixParamFadeOutBlocks, lengths & 1);
+        engine.Set(kOrvixParamHoldBlocks, lengths >> 1 & 1);
+        engine.Set(kOrvixParamFadeInBlocks, lengths >> 2);
+        engine.Set(kOrvixParamFadeOnChange, 1);
+        engine.Set(kOrvixParamAeqBypassGain, kHalfQ15);
+        // A mute point that went on would reset the delay line in every block, and cost level.
+        EXPECT_NEAR(engine.GainDb(1000), -6.02, 0.01) << lengths;
+        EXPECT_EQ(engine.Get(kOrvixParamFader), kOrvixPhaseIdle);
+    }
+}
+
+TEST(Gate, OutputLayoutThatChangesWithinACallUsesOnlyTheCallersBuffers) {
+    Engine engine(48000, kOrvixMask51);
+    engine.Set(kOrvixParamFadeOnChange, 1);
+    engine.Set(kOrvixParamBypassFlags, kOrvixBypassNoDownmix | kOrvixBypassNoLimiter);
+    EXPECT_EQ(engine.ProcessOnAll(Signal(9 * kBlock, 0.1F)).size(), 2U);
+    EXPECT_EQ(engine.ProcessOnAll(Signal(kBlock, 0.1F)), Channels(6, Signal(kBlock, 0.1F)));
+}
+
+}  // namespace
+}  // namespace test

@@ -1,0 +1,108 @@
+#include <algorithm>
+#include <cmath>
+
+#include "OrvixLibraries/engine/instance/test_engine.h"
+
+namespace test {
+namespace {
+
+/// Sends an interleaved stereo tone through in place and gives back its left channel, scaled to +-1.
+template <typename Sample>
+Signal RoundTrip(const Signal& tone, OrvixSampleFormat format, double fullScale) {
+    std::vector<Sample> frames;
+    for (const float x : tone) {
+        frames.insert(frames.end(), {static_cast<Sample>(x * fullScale), Sample{}});
+    }
+    Engine engine;
+    engine.Set(kOrvixParamBypassFlags, kOrvixBypassNoLimiter);
+    void* const channels[] = {&frames[0], &frames[1]};
+    EXPECT_EQ(orvixProcess(engine.instance, channels, 2, format, channels, 2, format, tone.size()), kOrvixOk);
+    Signal left;
+    for (size_t k = 0; k < frames.size(); k += 2) {
+        left.push_back(static_cast<float>(frames[k] / fullScale));
+        EXPECT_EQ(frames[k + 1], Sample{});
+    }
+    return left;
+}
+
+TEST(Process, PassesEverySampleFormat) {
+    const Signal tone = Sine(1000, 48000, 2 * kBlock, 0.9);
+    EXPECT_EQ(RoundTrip<float>(tone, kOrvixFormatFloat, 1), tone);
+    EXPECT_LT(MaxDifference(RoundTrip<int32_t>(tone, kOrvixFormatInt32, 0x1p31), tone), 0x1p-23);
+    EXPECT_LT(MaxDifference(RoundTrip<int32_t>(tone, kOrvixFormatInt24In32, 0x1p23), tone), 0x1p-23);
+    EXPECT_LT(MaxDifference(RoundTrip<int32_t>(tone, kOrvixFormatInt16In32, 0x1p15), tone), 0x1p-15);
+    EXPECT_LT(MaxDifference(RoundTrip<int16_t>(tone, kOrvixFormatInt16, 0x1p15), tone), 0x1p-15);
+}
+
+TEST(Process, OutputDoesNotDependOnHowTheFramesAreCut) {
+    const Signal noise = Noise(6 * kBlock, 0.2);
+    Signal expected = Engine().ProcessOnAll(noise)[0];
+    expected.insert(expected.begin(), kBlock, 0.0F);
+    expected.resize(noise.size());
+
+    for (const size_t cut : {7, 441, 1024, 2500}) {
+        Engine engine(48000, kOrvixMaskStereo, true);
+        Signal out;
+        for (size_t start = 0; start < noise.size(); start += cut) {
+            const size_t end = std::min(start + cut, noise.size());
+            const Signal part = engine.ProcessOnAll({noise.begin() + start, noise.begin() + end})[0];
+            out.insert(out.end(), part.begin(), part.end());
+            engine.Set(kOrvixParamFraming, 1);  // Sets that change nothing must not move the stream either.
+            engine.Set(kOrvixParamOutputDevice, 0);
+        }
+        EXPECT_EQ(out, expected) << cut;
+    }
+}
+
+TEST(Process, RefusedCallsLeaveTheStreamWhereItWas) {
+    Signal in = Noise(kBlock, 0.2);
+    Signal out(kBlock);
+    void* const inputs[] = {in.data(), in.data()};
+    void* const outputs[] = {out.data(), out.data()};
+    void* const broken[] = {out.data(), nullptr};
+    Engine engine(48000, kOrvixMaskStereo, true);
+    for (int repeat = 0; repeat < 3; ++repeat) {
+        EXPECT_EQ(orvixProcess(engine.instance, broken, 1, 0, outputs, 1, 0, 1000), kOrvixErrArgument);
+        EXPECT_EQ(orvixProcess(engine.instance, inputs, 1, 0, broken, 1, 0, 1000), kOrvixErrArgument);
+        EXPECT_EQ(orvixProcess(engine.instance, inputs, 1, 0, outputs, 1, 5, 1000), kOrvixErrSampleFormat);
+        EXPECT_EQ(orvixProcess(engine.instance, inputs, 1, 0, outputs, 1, 0, -1), kOrvixErrArgument);
+        EXPECT_EQ(orvixProcess(engine.instance, inputs, 1, 0, outputs, 1, 0, 0), kOrvixOk);
+    }
+    const Signal noise = Noise(3 * kBlock, 0.2);
+    EXPECT_EQ(engine.ProcessOnAll(noise), Engine(48000, kOrvixMaskStereo, true).ProcessOnAll(noise));
+}
+
+TEST(Process, FramingMayChangeInMidBlock) {
+    Engine engine(48000, kOrvixMaskStereo, true);
+    engine.Set(kOrvixParamBypassFlags, kOrvixBypassNoLimiter);
+    const Signal noise = Noise(kBlock, 0.2);
+    engine.ProcessOnAll(Signal(100, 0.5F));
+    engine.Set(kOrvixParamFraming, 0);
+    EXPECT_EQ(engine.ProcessOnAll(noise)[0], noise);
+
+    Channels out;
+    EXPECT_EQ(engine.TryProcess(Channels(2, Signal(1500, 0.5F)), &out), kOrvixErrArgument);
+    EXPECT_EQ(std::count(out[0].begin(), out[0].end(), 0.5F), 1024);
+
+    engine.Set(kOrvixParamFraming, 1);
+    EXPECT_EQ(engine.ProcessOnAll(noise)[0], Signal(kBlock));
+    EXPECT_EQ(engine.ProcessOnAll(Signal(kBlock))[0], noise);
+}
+
+TEST(Process, GoodAudioFollowsNanInput) {
+    Signal bad(kBlock, NAN);
+    bad[1] = INFINITY;
+    bad[2] = 1e-40F;
+    Engine bypassed;
+    bypassed.Set(kOrvixParamBypassFlags, kOrvixBypassNoLimiter);
+    EXPECT_LT(Peak(bypassed.ProcessOnAll(bad)[0]), 3.3e-17);
+
+    Engine engine;
+    Engine reference;
+    EXPECT_LT(Peak(engine.ProcessOnAll(bad)[0]), 1e-9);
+    reference.ProcessOnAll(Signal(kBlock));
+    EXPECT_NEAR(engine.GainDb(1000), reference.GainDb(1000), 0.01);
+}
+
+}  // namespace
+}  // namespace test

@@ -1,0 +1,93 @@
+#include "engine/instance/sample_convert.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+
+namespace {
+
+constexpr auto kFloat = kOrvixFormatFloat;
+constexpr auto k32 = kOrvixFormatInt32;
+constexpr auto k24 = kOrvixFormatInt24In32;
+constexpr auto k16 = kOrvixFormatInt16In32;
+constexpr auto kPacked = kOrvixFormatInt16;
+
+struct Cell {
+    float asFloat;
+    int32_t asWord;
+    int16_t asHalf;
+
+    void* at(uint32_t format) {
+        return format == kFloat ? &asFloat : (format == kPacked ? static_cast<void*>(&asHalf) : &asWord);
+    }
+};
+
+double Convert(uint32_t from, double value, uint32_t to) {
+    Cell in{static_cast<float>(value)};
+    if (from != kFloat) {
+        in.asWord = static_cast<int32_t>(value);
+        in.asHalf = static_cast<int16_t>(in.asWord);
+    }
+    Cell out{};
+    void* src = in.at(from);
+    void* dst = out.at(to);
+    EXPECT_EQ(orvixConvertSamples(&src, 1, from, &dst, 1, to, 1, 1), kOrvixOk);
+    return static_cast<double>(out.asFloat) + out.asWord + out.asHalf;
+}
+
+TEST(SampleConvert, ScalesRoundsAndSaturates) {
+    const struct {
+        uint32_t from;
+        double value;
+        uint32_t to;
+        double expected;
+    } cases[] = {
+        {kFloat, 1.0, k32, 2147483647},
+        {kFloat, -1.0, k32, -2147483648.0},
+        {kFloat, INFINITY, k24, 8388607},
+        {kFloat, NAN, k32, 0},
+        {kFloat, -0.000016, k16, 0},
+        {kFloat, -0.000016, kPacked, -1},
+        {kFloat, 0.5, kPacked, 16384},
+        {kFloat, 0.99999, kPacked, 32767},
+        {k32, -1073741824, kFloat, -0.5},
+        {k32, 0x7FFF8000, k16, 32767},
+        {k32, 0x8000, kPacked, 1},
+        {k32, 0x7FFFFFFF, k24, 8388607},
+        {k32, -129, k24, -1},
+        {k24, 4194304, kFloat, 0.5},
+        {k24, 9000000, k32, 0x7FFFFF00},
+        {k24, 0x7FFFFFFF, kPacked, 32767},
+        {k24, -8388608, k16, -32768},
+        {k16, 70000, kPacked, 4464},
+        {k16, 70000, k32, 0x7FFF0000},
+        {k16, -3, k24, -768},
+        {kPacked, -32768, kFloat, -1.0},
+        {kPacked, -2, k32, -131072},
+        {kPacked, -2, k24, -512},
+        {kPacked, -2, k16, -2},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Convert(c.from, c.value, c.to), c.expected) << c.value << " from " << c.from << " to " << c.to;
+    }
+}
+
+TEST(SampleConvert, WalksStridesAndAdvancesOnlyAfterSuccess) {
+    std::array<float, 2> left = {0.5F, 0.25F};
+    std::array<float, 2> right = {-0.5F, -0.25F};
+    std::array<int16_t, 6> interleaved{};
+    void* src[] = {left.data(), nullptr};
+    void* dst[] = {&interleaved[0], &interleaved[1]};
+
+    EXPECT_EQ(orvixConvertSamples(src, 1, kFloat, dst, 2, kPacked, 2, 2), kOrvixErrArgument);
+    src[1] = right.data();
+    EXPECT_EQ(orvixConvertSamples(src, 1, kFloat, dst, 2, 5, 2, 2), kOrvixErrSampleFormat);
+    EXPECT_EQ(orvixConvertSamples(src, 1, kFloat, dst, 2, kPacked, 2, 2), kOrvixOk);
+
+    EXPECT_EQ(interleaved, (std::array<int16_t, 6>{16384, -16384, 8192, -8192, 0, 0}));
+    EXPECT_EQ(src[0], left.data() + 2);
+    EXPECT_EQ(dst[1], &interleaved[5]);
+}
+
+}  // namespace

@@ -1,0 +1,216 @@
+#include <algorithm>
+#include <array>
+#include <limits>
+
+#include "OrvixLibraries/engine/instance/test_engine.h"
+#include "engine/instance/params.h"
+
+namespace test {
+namespace {
+
+using Numbers = std::array<int32_t, kOrvixHearingTestPoints>;
+
+/// A value of any entry's width: little-endian, its first bytes are also the 16-bit number.
+Numbers Filled(int32_t number) {
+    Numbers numbers;
+    numbers.fill(number);
+    return numbers;
+}
+
+/// Settings of nearly every stage away from their defaults.
+void Tune(Engine& engine) {
+    for (const OrvixParamId id :
+         {kOrvixParamHpfEnable, kOrvixParamDeEnable, kOrvixParamLcEnable, kOrvixParamAmbiEnable, kOrvixParamVaeqMode,
+          kOrvixParamGeqEnable, kOrvixParamGeqRightEnable, kOrvixParamAeqEnable, kOrvixParamAmbiStereoMode}) {
+        engine.Set(id, 1);
+    }
+    engine.Set(kOrvixParamPereqMode, 3);
+    engine.Set(kOrvixParamMbhlMode, 2);
+    engine.Set(kOrvixParamMasterVolume, 0x600000);
+    engine.Set(kOrvixParamAeqRightDelay, 9);
+    engine.Set(kOrvixParamAeqCoeffs, AeqGainRecord(0.7));
+    engine.Set(kOrvixParamGeqBand0 + 5, int16_t{9000});
+    engine.Set(kOrvixParamGeqRightBand0 + 5, int16_t{2000});
+    engine.Set(kOrvixParamBalance, 4);
+    engine.Set(kOrvixParamHoldBlocks, 2);
+}
+
+TEST(Tuning, TableAgreesWithTheStagesOnEveryRangeCodeAndPlace) {
+    Engine engine;
+    for (const OrvixTuningEntry& entry : orvixTuningEntries()) {
+        if (entry.kind != OrvixTuningEntry::kValue) {
+            continue;
+        }
+        SCOPED_TRACE(testing::Message() << std::hex << entry.id);
+        engine.Set(kOrvixParamGeqBandType, entry.geqBands == kOrvixGeq5Bands ? 1 : 0);
+        for (const int32_t number : {entry.min, entry.max}) {
+            const Numbers value = Filled(entry.id == kOrvixParamModeWord ? number | 1 : number);
+            engine.Set(entry.id, value);
+            const auto blob = engine.Get<OrvixStateBlob>(kOrvixParamStateBlob);  // As the stages report it.
+            const auto* reported = reinterpret_cast<const std::byte*>(&blob.tuning) + entry.place.offset;
+            EXPECT_EQ(std::memcmp(reported, &value, entry.place.size), 0) << number;
+        }
+        const bool bounded = entry.max != std::numeric_limits<int32_t>::max();
+        for (const int32_t number : {entry.min - 1, bounded ? entry.max + 1 : -1}) {
+            const Numbers value = Filled(number);
+            EXPECT_EQ(engine.TrySet(entry.id, value), entry.refusal);
+            EXPECT_EQ(orvixApplyParam(engine.instance, entry.id, &value), entry.refusal);
+        }
+    }
+}
+
+TEST(Tuning, NewInstanceExportsItsDefaultsAndImportsThem) {
+    Engine engine;
+    const auto tuning = engine.Get<OrvixTuning>(kOrvixParamTuning);
+    const OrvixChainSettings expected = {
+        .deLevel = 16384,
+        .preDownmixEnable = 1,
+        .dcCutEnable = 1,
+        .modeWord = 1,
+        .masterVolume = 0x7FFFFF,
+        .lc = {0, -16, 0},
+        .ambi = {0, 32767, 0, 0, 0},
+        .vaeq = {0,
+                 1,
+                 -120,
+                 85,
+                 75,
+                 -66,
+                 5,
+                 5,
+                 {-628, -710, -710, -750, -770, -730, -604},
+                 {172000, 90000, 90000, 50000, 10000, 10000, 86036},
+                 1,
+                 10},
+        .sublm = {1, 1, 716231821, 2, 644245094, 0x7FFFFFFF, 0, 16384},
+        .geq = {0, 32767, {4096, 4096, 4096, 4096, 4096, 4096, 4096, 4096, 4096, 4096}},
+        .aeq = {0, 32767, 32767, 32767},
+        .mr = {1, 1, 32767},
+        .pereq = tuning.settings.vaeq,
+        .mbhl = {1,
+                 32767,
+                 0,
+                 0,
+                 6554,
+                 0,
+                 5,
+                 {1000, 500, 200},
+                 {1 << 28, 1 << 28, 1 << 28},
+                 0,
+                 1 << 20,
+                 300,
+                 2000,
+                 {1 << 28, 1 << 28, 1 << 28},
+                 {1 << 23, 1 << 23, 1 << 23},
+                 0},
+    };
+    EXPECT_TRUE(SameBytes(tuning, OrvixTuning{expected, {}}));
+    EXPECT_TRUE(SameBytes(tuning, engine.Get<OrvixTuning>(kOrvixParamStoredTuning)));
+    engine.Set(kOrvixParamTuning, tuning);
+}
+
+TEST(Tuning, StateBlobReadsBackAndSoundsTheSame) {
+    Engine first(44100);
+    Tune(first);
+    const auto blob = first.Get<OrvixStateBlob>(kOrvixParamStateBlob);
+    Engine second(44100);
+    second.Set(kOrvixParamStateBlob, blob);
+    EXPECT_TRUE(SameBytes(second.Get<OrvixStateBlob>(kOrvixParamStateBlob), blob));
+
+    const Signal noise = Noise(10 * kBlock, 0.2);
+    const Channels sound = first.ProcessOnAll(noise);
+    EXPECT_GT(Rms(sound[0]), 0.005);
+    EXPECT_EQ(second.ProcessOnAll(noise), sound);
+}
+
+TEST(Tuning, RightEqAndBalanceFollowTheFormatAlsoThroughAHold) {
+    Engine source;
+    Tune(source);
+    const auto expectAfterHold = [](Engine& engine, int16_t rightBand, int32_t balance) {
+        engine.Set(kOrvixParamHoldState, 1);
+        engine.Set(kOrvixParamHoldState, 0);
+        EXPECT_EQ(engine.Get<int16_t>(kOrvixParamGeqRightBand0 + 5), rightBand);
+        EXPECT_EQ(engine.Get<int32_t>(kOrvixParamBalance), balance);
+    };
+    const struct {
+        uint32_t version;
+        int16_t rightBand;
+        int32_t balance;
+    } cases[] = {{0, 4096, -2}, {1, 9000, 0}, {2, 2000, 0}, {3, 2000, 4}};
+    for (const auto& c : cases) {
+        source.Set(kOrvixParamStateBlobVersion, c.version);
+        Engine engine;
+        engine.Set(kOrvixParamBalance, -2);
+        engine.Set(kOrvixParamStateBlob, source.Get<OrvixStateBlob>(kOrvixParamStateBlob));
+        EXPECT_EQ(engine.Get(kOrvixParamHoldBlocks), 2U);
+        expectAfterHold(engine, c.rightBand, c.balance);
+    }
+    source.Set(kOrvixParamTuning, source.Get<OrvixTuning>(kOrvixParamTuning));
+    expectAfterHold(source, 9000, 4);
+}
+
+TEST(Tuning, RefusedPartsAreNotKeptAndBlockNoLaterChange) {
+    Engine engine;
+    const auto good = engine.Get<OrvixStateBlob>(kOrvixParamStateBlob);
+    const struct {
+        void (*spoil)(OrvixStateBlob&);
+        OrvixResult result;
+    } cases[] = {
+        {[](OrvixStateBlob& b) { b.magic = 0; }, -101957},
+        {[](OrvixStateBlob& b) { b.version = 4; }, -101958},
+        {[](OrvixStateBlob& b) { b.tuning.settings.lc.preset = 3; }, -238997},
+        {[](OrvixStateBlob& b) { b.tuning.settings.ambi.stereoMode = 4; }, -248997},
+        {[](OrvixStateBlob& b) { b.tuning.blocks.ambiDevice.size = 1057; }, -248995},
+        {[](OrvixStateBlob& b) { b.tuning.blocks.aeq.right.order = 25; }, -101967},
+        {[](OrvixStateBlob& b) { b.tuning.blocks.sublm.boost1.shift = 32; }, -10006},
+        {[](OrvixStateBlob& b) { b.tuning.blocks.crossovers.lowPass2.shift = 32; }, -10006},
+        {[](OrvixStateBlob& b) { b.geqRight.bands[9] = 0; }, -110988},
+        {[](OrvixStateBlob& b) { b.balance = 11; }, -101959},
+    };
+    for (const uint32_t held : {0, 1}) {
+        for (const auto& c : cases) {
+            OrvixStateBlob blob = good;
+            c.spoil(blob);
+            engine.Set(kOrvixParamHoldState, held);
+            EXPECT_EQ(engine.TrySet(kOrvixParamStateBlob, blob), c.result);
+            engine.Set(kOrvixParamHoldState, 1);
+            engine.Set(kOrvixParamHoldState, 0);
+            EXPECT_TRUE(SameBytes(engine.Get<OrvixStateBlob>(kOrvixParamStateBlob), good)) << c.result;
+        }
+    }
+}
+
+TEST(Tuning, RecordsMayLeaveUnusedFieldsEmpty) {
+    Engine engine;
+    engine.Set(kOrvixParamGeqBandType, 1);
+    auto settings = engine.Get<OrvixChainSettings>(kOrvixParamChainSettings);
+    ASSERT_EQ(settings.geq.bands[kOrvixGeq5Bands], 0);
+    settings.geq.bands[4] = 8000;
+    settings.vaeq.calibration = settings.vaeq.systemSpl = 0;
+    engine.Set(kOrvixParamChainSettings, settings);
+    EXPECT_EQ(engine.Get<int16_t>(kOrvixParamGeq5RightBand0 + 4), 8000);
+
+    engine.Set(kOrvixParamHoldState, 1);
+    engine.Set(kOrvixParamGeqBandType, 0);
+    engine.Set(kOrvixParamHoldState, 0);
+}
+
+TEST(Tuning, DeviceTuningIsStoredAsLongAsItSays) {
+    Engine engine;
+    const auto store = [&](uint32_t size) {
+        std::vector<uint32_t> chunk(std::max<uint32_t>(size / 4, 1), 0xABABABAB);  // Nothing to read behind it.
+        chunk[0] = size;
+        return orvixSetParam(engine.instance, kOrvixParamAmbiDeviceTuning, chunk.data());
+    };
+    EXPECT_EQ(store(1056), kOrvixOk);
+    EXPECT_EQ(store(16), kOrvixOk);
+    EXPECT_EQ(store(1060), kOrvixErrAmbiDeviceTuning);
+    EXPECT_EQ(store(0), kOrvixOk);
+
+    OrvixAmbiDeviceRecord expected{.size = 16};
+    std::fill_n(expected.rest, 12, 0xAB);
+    EXPECT_TRUE(SameBytes(engine.Get<OrvixStageBlocks>(kOrvixParamStageBlocks).ambiDevice, expected));
+}
+
+}  // namespace
+}  // namespace test
