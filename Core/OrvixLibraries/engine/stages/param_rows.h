@@ -7,9 +7,28 @@
 #include <limits>
 
 #include "engine/dsp/param_value.h"
+#include "engine/orvix_params.h"
 #include "engine/orvix_results.h"
 
 inline constexpr int32_t kOrvixNoUpperLimit = std::numeric_limits<int32_t>::max();
+
+/// The ids of a stage, and how it answers a call that it cannot serve.
+struct OrvixParamBlock {
+    OrvixParamId first;
+    OrvixParamId last;
+    OrvixResult nullStage;
+    OrvixResult foreignId;
+
+    OrvixResult check(const void* stage, OrvixParamId id, const void* value) const {
+        if (stage == nullptr) {
+            return nullStage;
+        }
+        if (value == nullptr) {
+            return kOrvixErrArgument;
+        }
+        return id >= first && id <= last ? kOrvixOk : foreignId;
+    }
+};
 
 template <class Stage>
 struct OrvixParamRow {
@@ -74,4 +93,18 @@ void orvixGetRowOrAll(const OrvixParamRow<Stage> (&rows)[kCount], const void* se
     } else {
         orvixGetAllRows(rows, settings, out);
     }
+}
+
+/// The frame of a typed setter of the loudness control and the band splitter: it runs `apply` when the stage exists
+/// and the value is in range.
+template <class Apply>
+OrvixResult orvixSetIf(const void* stage, bool inRange, Apply apply) {
+    if (stage == nullptr) {
+        return kOrvixErrNoMemory;
+    }
+    if (!inRange) {
+        return kOrvixErrRange;
+    }
+    apply();
+    return kOrvixOk;
 }

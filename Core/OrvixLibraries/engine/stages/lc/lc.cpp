@@ -71,19 +71,6 @@ void designLimiters(OrvixLc& lc, int32_t thresholdDb) {
     lc.limiterState.fill({1.0F, threshold, 500.0F / (static_cast<float>(lc.sampleRate) * kReleaseMs)});
 }
 
-/// Runs `apply` when the stage exists and the value is in range.
-template <class Apply>
-OrvixResult setIf(const OrvixLc* lc, bool inRange, Apply apply) {
-    if (lc == nullptr) {
-        return kOrvixErrNoMemory;
-    }
-    if (!inRange) {
-        return kOrvixErrRange;
-    }
-    apply();
-    return kOrvixOk;
-}
-
 using Settings = OrvixLcSettings;
 
 constexpr OrvixParamRow<OrvixLc> kRows[] = {
@@ -93,12 +80,7 @@ constexpr OrvixParamRow<OrvixLc> kRows[] = {
 };
 static_assert(std::size(kRows) == kOrvixParamLcAll - kOrvixParamLcEnable);
 
-OrvixResult checkCall(const OrvixLc* lc, OrvixParamId id, const void* value) {
-    if (lc == nullptr || value == nullptr) {
-        return kOrvixErrArgument;
-    }
-    return id >= kOrvixParamLcEnable && id <= kOrvixParamLcAll ? kOrvixOk : kOrvixWarnUnknownParam;
-}
+constexpr OrvixParamBlock kIds = {kOrvixParamLcEnable, kOrvixParamLcAll, kOrvixErrArgument, kOrvixWarnUnknownParam};
 
 }  // namespace
 
@@ -178,22 +160,22 @@ OrvixResult orvixLcGetLatency(const OrvixLc* lc, uint32_t* out) {
 }
 
 OrvixResult orvixLcSetEnable(OrvixLc* lc, int32_t enable) {
-    return setIf(lc, enable == 0 || enable == 1, [&] { lc->enable = enable; });
+    return orvixSetIf(lc, enable == 0 || enable == 1, [&] { lc->enable = enable; });
 }
 
 OrvixResult orvixLcSetTarget(OrvixLc* lc, int32_t loudness) {
-    return setIf(lc, loudness >= kLowestTarget && loudness <= 0, [&] { lc->targetLoudness = loudness; });
+    return orvixSetIf(lc, loudness >= kLowestTarget && loudness <= 0, [&] { lc->targetLoudness = loudness; });
 }
 
 OrvixResult orvixLcSetPreset(OrvixLc* lc, uint32_t preset) {
-    return setIf(lc, preset < kPresets.size(), [&] {
+    return orvixSetIf(lc, preset < kPresets.size(), [&] {
         lc->preset = preset;
         applyResponse(*lc, kPresets[preset]);
     });
 }
 
 OrvixResult orvixLcSetLookAhead(OrvixLc* lc, uint32_t enable) {
-    return setIf(lc, enable <= 1, [&] {
+    return orvixSetIf(lc, enable <= 1, [&] {
         const float newest =
             lc->loudnessHistory[(lc->historyIndex > 0 ? lc->historyIndex : orvixLcDelayBlocks(*lc)) - 1];
         lc->loudnessHistory.fill(newest);
@@ -203,22 +185,22 @@ OrvixResult orvixLcSetLookAhead(OrvixLc* lc, uint32_t enable) {
 }
 
 OrvixResult orvixLcSetEqAmount(OrvixLc* lc, uint32_t q15) {
-    return setIf(lc, q15 <= kOrvixUnityQ15, [&] {
+    return orvixSetIf(lc, q15 <= kOrvixUnityQ15, [&] {
         lc->eqAmountRaw = static_cast<int32_t>(q15);
         lc->eqAmount = orvixGainFromQ15(lc->eqAmountRaw);
     });
 }
 
 OrvixResult orvixLcSetMeter(OrvixLc* lc, uint32_t enable) {
-    return setIf(lc, enable <= 1, [&] { lc->meterEnable = enable; });
+    return orvixSetIf(lc, enable <= 1, [&] { lc->meterEnable = enable; });
 }
 
 OrvixResult orvixLcSetLimiterEnable(OrvixLc* lc, uint32_t enable) {
-    return setIf(lc, enable <= 1, [&] { lc->limiterEnable = enable; });
+    return orvixSetIf(lc, enable <= 1, [&] { lc->limiterEnable = enable; });
 }
 
 OrvixResult orvixLcSetLimiterThreshold(OrvixLc* lc, int32_t db) {
-    return setIf(lc, db >= kLowestLimiterThreshold && db <= 0, [&] {
+    return orvixSetIf(lc, db >= kLowestLimiterThreshold && db <= 0, [&] {
         if (db != lc->limiterThreshold) {
             lc->limiterThreshold = db;
             designLimiters(*lc, db);
@@ -227,20 +209,20 @@ OrvixResult orvixLcSetLimiterThreshold(OrvixLc* lc, int32_t db) {
 }
 
 OrvixResult orvixLcSetCalibration(OrvixLc* lc, int32_t milliDb) {
-    return setIf(lc, true, [&] { lc->calibration = static_cast<float>(milliDb) / 1000.0F; });
+    return orvixSetIf(lc, true, [&] { lc->calibration = static_cast<float>(milliDb) / 1000.0F; });
 }
 
 OrvixResult orvixLcSetLayout(OrvixLc* lc, uint32_t layout) {
     const auto row =
         std::find_if(kLayouts.begin(), kLayouts.end(), [&](const Layout& entry) { return entry.code == layout; });
-    return setIf(lc, row != kLayouts.end(), [&] {
+    return orvixSetIf(lc, row != kLayouts.end(), [&] {
         lc->layoutChannels = row->channels;
         std::copy_n(row->weights.begin(), row->channels, lc->channelWeights.begin());
     });
 }
 
 OrvixResult orvixLcSetRate(OrvixLc* lc, uint32_t rate) {
-    return setIf(lc, orvixLcSupportsRate(rate), [&] {
+    return orvixSetIf(lc, orvixLcSupportsRate(rate), [&] {
         lc->sampleRate = rate;
         designLimiters(*lc, kStartLimiterThreshold);
         orvixLcBindFilters(lc);
@@ -248,15 +230,15 @@ OrvixResult orvixLcSetRate(OrvixLc* lc, uint32_t rate) {
 }
 
 OrvixResult orvixLcGetParam(const OrvixLc* lc, OrvixParamId id, void* out) {
-    const OrvixResult result = checkCall(lc, id, out);
+    const OrvixResult result = kIds.check(lc, id, out);
     if (result == kOrvixOk) {
         const Settings settings = {static_cast<uint32_t>(lc->enable), lc->targetLoudness, lc->preset};
-        orvixGetRowOrAll(kRows, &settings, id - kOrvixParamLcEnable, out);
+        orvixGetRowOrAll(kRows, &settings, id - kIds.first, out);
     }
     return result;
 }
 
 OrvixResult orvixLcSetParam(OrvixLc* lc, OrvixParamId id, const void* in) {
-    const OrvixResult result = checkCall(lc, id, in);
-    return result == kOrvixOk ? orvixSetRowOrAll(kRows, lc, id - kOrvixParamLcEnable, in) : result;
+    const OrvixResult result = kIds.check(lc, id, in);
+    return result == kOrvixOk ? orvixSetRowOrAll(kRows, lc, id - kIds.first, in) : result;
 }

@@ -13,6 +13,7 @@
 namespace {
 
 enum Mode : uint32_t { kStaticCuts = 0, kDynamicCuts = 1 };
+constexpr OrvixResult kErrUnknownMode = -10001;
 
 constexpr std::array<uint32_t, kOrvixDpRates> kRecordRates = {48000, 44100, 32000};
 constexpr uint32_t kMaxChannels = 2;
@@ -172,7 +173,7 @@ OrvixResult orvixDpPrepare(OrvixDpState* state, const uint32_t* dpEnable, const 
         std::array<float*, kMaxChannels> block{};
         for (uint32_t c = 0; c < channels; ++c) {
             if (state->setups[c].mode > kDynamicCuts) {
-                return kOrvixErrSampleFormat;
+                return kErrUnknownMode;
             }
             chooseTargets(state->setups[c], state->signals[c]);
             block[c] = out[c] + start;

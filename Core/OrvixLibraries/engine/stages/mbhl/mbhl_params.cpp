@@ -121,29 +121,24 @@ Settings currentSettings(const OrvixMbhl& mbhl) {
     return settings;
 }
 
-OrvixResult checkCall(const OrvixMbhl* mbhl, OrvixParamId id, const void* value) {
-    if (mbhl == nullptr) {
-        return kOrvixErrNullInstance;
-    }
-    return id >= kOrvixParamMbhlEnable && id <= kOrvixParamMbhlAll && value != nullptr ? kOrvixOk : kOrvixErrArgument;
-}
+constexpr OrvixParamBlock kIds = {kOrvixParamMbhlEnable, kOrvixParamMbhlAll, kOrvixErrNullInstance, kOrvixErrArgument};
 
 }  // namespace
 
 OrvixResult orvixMbhlGetParam(const OrvixMbhl* mbhl, OrvixParamId id, void* out) {
-    if (const OrvixResult result = checkCall(mbhl, id, out); result != kOrvixOk) {
+    if (const OrvixResult result = kIds.check(mbhl, id, out); result != kOrvixOk) {
         return result;
     }
     if (id == kOrvixParamMbhlDpRecords || id == kOrvixParamMbhlCrossovers) {
         return kOrvixWarnNotReadable;
     }
     const Settings settings = currentSettings(*mbhl);
-    orvixGetRowOrAll(kRows, &settings, id - kOrvixParamMbhlEnable, out);
+    orvixGetRowOrAll(kRows, &settings, id - kIds.first, out);
     return kOrvixOk;
 }
 
 OrvixResult orvixMbhlSetParam(OrvixMbhl* mbhl, OrvixParamId id, const void* value) {
-    if (const OrvixResult result = checkCall(mbhl, id, value); result != kOrvixOk) {
+    if (const OrvixResult result = kIds.check(mbhl, id, value); result != kOrvixOk) {
         return result;
     }
     switch (id) {
@@ -156,6 +151,6 @@ OrvixResult orvixMbhlSetParam(OrvixMbhl* mbhl, OrvixParamId id, const void* valu
             return orvixCrossoverLoad(&mbhl->state->crossover, orvixReadValue<OrvixCrossoverRecord>(value),
                                       mbhl->sampleRate);
         default:
-            return orvixSetRowOrAll(kRows, mbhl, id - kOrvixParamMbhlEnable, value);
+            return orvixSetRowOrAll(kRows, mbhl, id - kIds.first, value);
     }
 }

@@ -35,13 +35,6 @@ constexpr std::array<OrvixHalfBandDesign, 2> kLowDesigns = {{
 }};
 constexpr OrvixHalfBandDesign kHighDesign = {{2, {0.0495510362F, 0.426736683F}}, {2, {0.193570331F, 0.767070055F}}};
 
-OrvixResult checkSet(const OrvixMr* mr, bool inRange) {
-    if (mr == nullptr) {
-        return kOrvixErrNoMemory;
-    }
-    return inRange ? kOrvixOk : kOrvixErrRange;
-}
-
 using Settings = OrvixMrSettings;
 
 constexpr OrvixParamRow<OrvixMr> kRows[] = {
@@ -51,12 +44,7 @@ constexpr OrvixParamRow<OrvixMr> kRows[] = {
 };
 static_assert(std::size(kRows) == kOrvixParamMrAll - kOrvixParamMrEnable);
 
-OrvixResult checkCall(const OrvixMr* mr, OrvixParamId id, const void* value) {
-    if (mr == nullptr || value == nullptr) {
-        return kOrvixErrArgument;
-    }
-    return id >= kOrvixParamMrEnable && id <= kOrvixParamMrAll ? kOrvixOk : kOrvixWarnUnknownParam;
-}
+constexpr OrvixParamBlock kIds = {kOrvixParamMrEnable, kOrvixParamMrAll, kOrvixErrArgument, kOrvixWarnUnknownParam};
 
 }  // namespace
 
@@ -117,48 +105,34 @@ OrvixResult orvixMrSetRate(OrvixMr* mr, int32_t rate) {
 }
 
 OrvixResult orvixMrSetHighDelay(OrvixMr* mr, uint32_t samples) {
-    const OrvixResult result = checkSet(mr, samples <= kOrvixMrMaxHighDelay);
-    if (result == kOrvixOk) {
+    return orvixSetIf(mr, samples <= kOrvixMrMaxHighDelay, [&] {
         mr->highDelay = samples;
         mr->delayLow.delay = std::min(mr->extraDelay + samples, kOrvixMrMaxHighDelay);
         mr->delayHigh.delay = 2 * mr->delayLow.delay;
-    }
-    return result;
+    });
 }
 
 OrvixResult orvixMrSetHighGain(OrvixMr* mr, int32_t q30) {
-    const OrvixResult result = checkSet(mr, q30 >= kOrvixMrMinHighGain && q30 <= kOrvixMrMaxHighGain);
-    if (result == kOrvixOk) {
+    return orvixSetIf(mr, q30 >= kOrvixMrMinHighGain && q30 <= kOrvixMrMaxHighGain, [&] {
         mr->highGainRaw = q30;
         mr->highGain = static_cast<float>(q30) * 0x1p-30F;
-    }
-    return result;
+    });
 }
 
 OrvixResult orvixMrSetEnable(OrvixMr* mr, uint32_t enable) {
-    const OrvixResult result = checkSet(mr, enable <= 1);
-    if (result == kOrvixOk) {
-        mr->enable = enable;
-    }
-    return result;
+    return orvixSetIf(mr, enable <= 1, [&] { mr->enable = enable; });
 }
 
 OrvixResult orvixMrSetFilterMode(OrvixMr* mr, uint32_t mode) {
-    const OrvixResult result = checkSet(mr, mode < kLowDesigns.size());
-    if (result == kOrvixOk) {
+    return orvixSetIf(mr, mode < kLowDesigns.size(), [&] {
         mr->filterMode = mode;
         mr->splitLow.design = &kLowDesigns[mode];
         mr->mergeLow.design = &kLowDesigns[mode];
-    }
-    return result;
+    });
 }
 
 OrvixResult orvixMrSetGainRaw(OrvixMr* mr, int16_t q15) {
-    const OrvixResult result = checkSet(mr, q15 >= 0);
-    if (result == kOrvixOk) {
-        mr->gainRaw = q15;
-    }
-    return result;
+    return orvixSetIf(mr, q15 >= 0, [&] { mr->gainRaw = q15; });
 }
 
 OrvixResult orvixMrGetGain(const OrvixMr* mr, uint16_t* out) {
@@ -170,15 +144,15 @@ OrvixResult orvixMrGetGain(const OrvixMr* mr, uint16_t* out) {
 }
 
 OrvixResult orvixMrGetParam(const OrvixMr* mr, OrvixParamId id, void* out) {
-    const OrvixResult result = checkCall(mr, id, out);
+    const OrvixResult result = kIds.check(mr, id, out);
     if (result == kOrvixOk) {
         const Settings settings = {mr->enable, mr->filterMode, mr->gainRaw};
-        orvixGetRowOrAll(kRows, &settings, id - kOrvixParamMrEnable, out);
+        orvixGetRowOrAll(kRows, &settings, id - kIds.first, out);
     }
     return result;
 }
 
 OrvixResult orvixMrSetParam(OrvixMr* mr, OrvixParamId id, const void* in) {
-    const OrvixResult result = checkCall(mr, id, in);
-    return result == kOrvixOk ? orvixSetRowOrAll(kRows, mr, id - kOrvixParamMrEnable, in) : result;
+    const OrvixResult result = kIds.check(mr, id, in);
+    return result == kOrvixOk ? orvixSetRowOrAll(kRows, mr, id - kIds.first, in) : result;
 }

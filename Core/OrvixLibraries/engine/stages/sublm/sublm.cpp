@@ -179,6 +179,7 @@ OrvixResult orvixSublmSetDynamics(OrvixSublm* sublm, uint32_t q31) {
 }
 
 OrvixResult orvixSublmSetHrmLevel(OrvixSublm* sublm, uint32_t q31) {
+    sublm->filtersChanged = 1;  // The boost correction depends on it.
     return setFraction(sublm->hrmLevel, sublm->hrmLevelRaw, orvixFromQ31(q31), q31);
 }
 
@@ -192,6 +193,7 @@ OrvixResult orvixSublmSetMixWeight(OrvixSublm* sublm, uint32_t q31) {
 }
 
 OrvixResult orvixSublmSetHrmShape(OrvixSublm* sublm, uint32_t shape) {
+    sublm->filtersChanged = 1;  // The boost correction depends on it.
     return setWord(sublm->hrmShape, shape, 0U, kOrvixSublmShapes);
 }
 

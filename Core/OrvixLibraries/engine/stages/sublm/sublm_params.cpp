@@ -29,17 +29,13 @@ constexpr OrvixParamRow<OrvixSublm> kRows[] = {
 };
 static_assert(std::size(kRows) == kOrvixParamSublmFilters - kOrvixParamSublmEnable);
 
-OrvixResult checkCall(const OrvixSublm* sublm, OrvixParamId id, const void* value) {
-    if (sublm == nullptr) {
-        return kOrvixErrNullInstance;
-    }
-    return id >= kOrvixParamSublmEnable && id <= kOrvixParamSublmAll && value != nullptr ? kOrvixOk : kOrvixErrArgument;
-}
+constexpr OrvixParamBlock kIds = {kOrvixParamSublmEnable, kOrvixParamSublmAll, kOrvixErrNullInstance,
+                                  kOrvixErrArgument};
 
 }  // namespace
 
 OrvixResult orvixSublmGetParam(const OrvixSublm* sublm, OrvixParamId id, void* out) {
-    if (const OrvixResult result = checkCall(sublm, id, out); result != kOrvixOk) {
+    if (const OrvixResult result = kIds.check(sublm, id, out); result != kOrvixOk) {
         return result;
     }
     if (id == kOrvixParamSublmFilters) {
@@ -55,16 +51,16 @@ OrvixResult orvixSublmGetParam(const OrvixSublm* sublm, OrvixParamId id, void* o
         .hrmShape = sublm->hrmShape,
         .inputGain = sublm->inputGainRaw,
     };
-    orvixGetRowOrAll(kRows, &settings, id - kOrvixParamSublmEnable, out);
+    orvixGetRowOrAll(kRows, &settings, id - kIds.first, out);
     return kOrvixOk;
 }
 
 OrvixResult orvixSublmSetParam(OrvixSublm* sublm, OrvixParamId id, const void* value) {
-    if (const OrvixResult result = checkCall(sublm, id, value); result != kOrvixOk) {
+    if (const OrvixResult result = kIds.check(sublm, id, value); result != kOrvixOk) {
         return result;
     }
     if (id == kOrvixParamSublmFilters) {
         return orvixSublmLoadFilterBlob(sublm, static_cast<const OrvixSublmFilterBlob*>(value));
     }
-    return orvixSetRowOrAll(kRows, sublm, id - kOrvixParamSublmEnable, value);
+    return orvixSetRowOrAll(kRows, sublm, id - kIds.first, value);
 }

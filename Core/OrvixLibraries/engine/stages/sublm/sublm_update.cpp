@@ -90,7 +90,7 @@ bool orvixSublmHasBases(const OrvixSublmCoefficientSet& set) {
 }
 
 void orvixSublmUpdate(OrvixSublm* sublm) {
-    if (sublm->levelChanged != 0) {
+    if (sublm->levelChanged != 0 || sublm->coefficientsChanged != 0) {  // The gains follow the cut-off as well.
         updateGains(*sublm);
         sublm->levelChanged = 0;
     }

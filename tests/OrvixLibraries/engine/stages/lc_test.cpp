@@ -1,0 +1,122 @@
+#include <limits>
+
+#include "lc_fixture.h"
+
+namespace test {
+namespace {
+
+/// Whole periods in whole blocks, so it can be looped.
+Signal Tone(double db, double hz = 937.5) {
+    return Sine(hz, kDynamicsRate, 6144, FromDb(db));
+}
+
+TEST(Lc, DisabledItOnlyDelaysByItsLatency) {
+    const std::vector<Signal> in = {Noise(4096, 0.5, 1), Noise(4096, 0.5, 2), Noise(4096, 0.5, 3)};
+    for (const auto& [lookAhead, delay] : {std::pair{0U, 256U}, {1U, 2304U}}) {
+        Leveller lc(8);
+        orvixLcSetEnable(lc.stage, 0);
+        orvixLcSetLookAhead(lc.stage, lookAhead);
+        uint32_t latency = 0;
+        orvixLcGetLatency(lc.stage, &latency);
+        EXPECT_EQ(latency, delay);
+        EXPECT_EQ(lc.Run(in)[2], DelayedAndScaled(in[2], delay));
+        orvixLcReset(lc.stage);
+        EXPECT_EQ(lc.Run(in)[0], DelayedAndScaled(in[0], delay));
+    }
+}
+
+TEST(Lc, BringsAToneToTheTargetBelowTheCalibratedFullScale) {
+    Leveller lc;
+    orvixLcSetCalibration(lc.stage, -48164);
+    orvixLcSetTarget(lc.stage, -16);
+    const Signal in = Tone(-5 - 48.164);
+    const Signal out = lc.Settle({in, in}, 12)[0];
+    EXPECT_NEAR(ToDb(Peak(out)) + 48.164, -16, 0.3);  // The loudness of a stereo tone near 1 kHz is its peak level.
+    EXPECT_LT(MaxStep(out), 1.01 * MaxStep(in) * Peak(out) / Peak(in));
+}
+
+TEST(Lc, WeighsEachChannelByItsLayout) {
+    const auto estimateWith = [](uint32_t layout, size_t channel) {
+        Leveller lc(8);
+        orvixLcSetLayout(lc.stage, layout);
+        std::vector<Signal> in(std::min(layout, 8U), Signal(6144));
+        in[channel] = Tone(0);
+        lc.Run(in);
+        return lc.stage->loudnessHistory[0];
+    };
+    const float front = estimateWith(2, 1);
+    EXPECT_NEAR(front, -3.1, 0.1);
+    EXPECT_NEAR(estimateWith(6, 4) - front, 1.5, 0.01);
+    EXPECT_NEAR(estimateWith(8, 5) - front, 0.0, 0.01);
+    EXPECT_NEAR(estimateWith(8, 7) - front, 1.5, 0.01);
+    EXPECT_NEAR(estimateWith(9, 5) - front, 1.5, 0.01);
+    EXPECT_EQ(estimateWith(6, 5), kOrvixLcSilence);
+    EXPECT_EQ(estimateWith(8, 3), kOrvixLcSilence);
+}
+
+TEST(Lc, NeitherSilenceNorOverflowMovesTheGain) {
+    Leveller lc(1);
+    const Signal in = Tone(-21);
+    const double before = Peak(lc.Settle({in}, 1)[0]);
+    lc.Settle({Signal(6144)}, 4);
+    lc.Run({Signal(512, std::numeric_limits<float>::infinity())});
+    lc.Run({in});
+    EXPECT_NEAR(ToDb(Peak(lc.Run({in})[0]) / before), 0, 0.1);
+}
+
+TEST(Lc, ASuddenLoudPassageIsCaughtWithinBlocks) {
+    Leveller lc(1);
+    lc.Settle({Tone(-21)}, 1);
+    const Signal out = lc.Run({Tone(0)})[0];
+    EXPECT_LT(ToDb(Peak(Samples(out).subspan(512))), -7);
+    EXPECT_LT(ToDb(Peak(LastQuarter(out))), -14);
+}
+
+TEST(Lc, LimiterKeepsItsThreshold) {
+    Leveller lc(1);
+    orvixLcSetTarget(lc.stage, 0);
+    orvixLcSetLimiterEnable(lc.stage, 1);
+    orvixLcSetLimiterThreshold(lc.stage, -12);
+    EXPECT_NEAR(ToDb(Peak(lc.Run({Tone(-20)})[0])), -12, 0.001);
+}
+
+TEST(Lc, CompensationTiltsBothEndsAgainstTheGain) {
+    // At the full amount the shelves give back 0.3 dB per dB of gain, up to 6 dB.
+    for (const auto& [target, shelfDb] : {std::pair{-40, 4.8}, {0, -6.0}}) {
+        for (const double hz : {93.75, 18000.0}) {
+            Leveller lc(1);
+            orvixLcSetTarget(lc.stage, target);
+            orvixLcSetEqAmount(lc.stage, 32767);
+            const Signal out = lc.Run({Tone(-70, hz)})[0];  // Below the gate, so the estimate stays at -24.
+            EXPECT_NEAR(ToDb(AmplitudeAt(Samples(out).last(4096), hz, kDynamicsRate)), -70 + target + 24 + shelfDb,
+                        0.1);
+        }
+    }
+}
+
+TEST(Lc, RefusesWhatIsOutOfRange) {
+    Leveller lc;
+    ExpectParamRanges(lc.stage, orvixLcSetParam, orvixLcGetParam,
+                      {{0x10016350, 0, 1, -239000}, {0x10016351, -40, 0, -238998}, {0x10016352, 0, 2, -238997}});
+    const OrvixLcSettings settings = {0, -30, 3};
+    EXPECT_EQ(orvixLcSetParam(lc.stage, kOrvixParamLcAll, &settings), kOrvixErrLcPreset);
+    EXPECT_EQ(lc.stage->targetLoudness, -30);
+    EXPECT_EQ(orvixLcSetParam(lc.stage, kOrvixParamLcAll + 1, &settings), kOrvixWarnUnknownParam);
+    EXPECT_EQ(orvixLcSetLayout(lc.stage, 5), kOrvixErrRange);
+    EXPECT_EQ(orvixLcSetRate(lc.stage, 96000), kOrvixErrRange);
+    EXPECT_EQ(orvixLcSetRate(nullptr, 48000), kOrvixErrNoMemory);
+    float scratch = 0;
+    EXPECT_EQ(orvixLcProcess(lc.stage, nullptr, nullptr, 3, 256, &scratch), kOrvixErrRange);
+    EXPECT_EQ(orvixLcProcess(lc.stage, nullptr, nullptr, 2, 512, &scratch), kOrvixErrRange);
+
+    const uint32_t channels = 2;
+    OrvixLc* other = nullptr;
+    LimitedHeap heap{2};
+    const OrvixAllocator allocator = {LimitedHeap::Alloc, nullptr, &heap};
+    EXPECT_EQ(orvixLcCreate(&other, nullptr, &allocator, &channels), kOrvixErrNoMemory);
+    EXPECT_EQ(orvixLcCreate(&other, nullptr, nullptr, &channels), kOrvixErrNoMemory);
+    EXPECT_EQ(other, nullptr);
+}
+
+}  // namespace
+}  // namespace test

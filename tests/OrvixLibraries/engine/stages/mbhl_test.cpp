@@ -1,0 +1,266 @@
+#include "engine/stages/mbhl/mbhl.h"
+
+#include <array>
+#include <functional>
+#include <numbers>
+
+#include "dynamics_support.h"
+#include "engine/dsp/butterworth.h"
+#include "engine/stages/mbhl/distortion_prevention.h"
+#include "support/AllocationCounter.h"
+
+namespace test {
+namespace {
+
+constexpr int32_t kUnityRatio = 1 << 26;
+
+/// Set up as the chain does it: unity gain from its headroom to full scale.
+class Compressor {
+public:
+    explicit Compressor(int32_t mode = kOrvixMbhlHlOnly) {
+        EXPECT_EQ(orvixMbhlCreate(&stage, block.Get(), nullptr, nullptr), kOrvixOk);
+        orvixMbhlSelect48k(stage);
+        orvixMbhlSetMode(stage, mode);
+        orvixMbhlSetBoost(stage, 0x100000);
+        orvixMbhlSetReferenceLevel(stage, kHeadroom);
+    }
+
+    template <class T>
+    OrvixResult Set(OrvixParamId id, const T& value) {
+        return orvixMbhlSetParam(stage, id, &value);
+    }
+
+    void SetAllBands(OrvixParamId lowBandId, int32_t value) {
+        for (int band = 0; band < kOrvixMbhlBands; ++band) {
+            ASSERT_EQ(Set(lowBandId + band, value), kOrvixOk);
+        }
+    }
+
+    Signal Run(const Signal& in) {
+        Signal scratch(6 * 256 + 344);
+        const auto process = [&](float** pair) {
+            const AllocationCounter allocations;
+            orvixMbhlProcess(stage, pair[0], pair[1], scratch.data(), 256);
+            ASSERT_EQ(allocations.Count(), 0U);
+        };
+        const StereoSignal out = RunInBlocks({in, in}, 256, process);
+        EXPECT_EQ(out.left, out.right);
+        return out.left;
+    }
+
+    /// The settled level of a tone; both in dB below full scale.
+    double OutputDb(double hz, double inputDb, size_t frames = 8192) {
+        const Signal out = Run(Sine(hz, kDynamicsRate, frames, FromDb(inputDb) * kHeadroom));
+        return ToDb(AmplitudeAt(Samples(out).last(4096), hz, kDynamicsRate));
+    }
+
+    DirtyBlock block{orvixMbhlGetSize()};
+    OrvixMbhl* stage = nullptr;
+};
+
+OrvixCrossoverRecord Crossovers(double lowHz, double midHz) {
+    const auto section = [](OrvixPassBand band, double hz) {
+        return ToFixedGroup<5>(orvixButterworthSection(band, hz, kDynamicsRate).data());
+    };
+    return {section(OrvixPassBand::kLow, lowHz), section(OrvixPassBand::kHigh, lowHz),
+            section(OrvixPassBand::kLow, midHz), section(OrvixPassBand::kHigh, midHz)};
+}
+
+/// One cut at 1000 Hz, of at most 12 dB; in the dynamic mode it follows the level below 2000 Hz.
+std::array<OrvixDpRecord, 2> DpRecords(uint32_t mode) {
+    const float k = std::tan(std::numbers::pi * 500 / kDynamicsRate);
+    const float a2 = (1 - k) / (1 + k);
+    const float a1 = -std::cos(2 * std::numbers::pi * 1000 / kDynamicsRate) * (1 + a2);
+    OrvixDpRecord record{.analysisBands = 1, .analysisPasses = {2}, .mode = mode, .threshold = -10, .cutBands = 1};
+    std::copy_n(orvixButterworthSection(OrvixPassBand::kLow, 2000, kDynamicsRate).begin(), 5,
+                record.analysisSections[0][0].coeffs);
+    record.floors[0] = 1 << 29;
+    record.weights[0] = kOrvixUnityQ15;
+    record.smoothers[0] = {0x7FFFFFFF, 1 << 28, 1 << 28};
+    record.cutSections[0][0] = {{a2, a1, 1, -a1, -a2}};
+    return {record, record};
+}
+
+TEST(Mbhl, DelayAndGainOfEachPath) {
+    const Signal in = Noise(4096, 0.1 * kHeadroom);
+    for (const auto& [mode, delay] : {std::pair{kOrvixMbhlHlOnly, 150}, {kOrvixMbhlCompressorLimiter, 278}}) {
+        Compressor mbhl(mode);
+        mbhl.Set(kOrvixParamMbhlOutputGain, 16384);
+        EXPECT_LT(MaxDifference(SecondHalf(mbhl.Run(in)), SecondHalf(DelayedAndScaled(in, delay, 128))), 1e-5);
+    }
+
+    Compressor disabled(kOrvixMbhlImprovedEnvelope);
+    disabled.Set(kOrvixParamMbhlEnable, 0);
+    disabled.Set(kOrvixParamMbhlOutputGain, 16384);
+    EXPECT_EQ(disabled.Run(in), DelayedAndScaled(in, 150, 16384.0F / 32767));
+    disabled.Set(kOrvixParamMbhlEnable, 1);
+    EXPECT_NEAR(disabled.OutputDb(1000, -30), -36, 0.3);
+}
+
+TEST(Mbhl, FollowsTheStaticCurve) {
+    // A threshold of -18.06 dB and a ratio of 4, with 6.02 dB of make-up gain.
+    for (const auto& [mode, hz] : {std::pair{kOrvixMbhlCompressorLimiter, 1000},
+                                   {kOrvixMbhlImprovedEnvelope, 70},
+                                   {kOrvixMbhlImprovedEnvelope, 775},
+                                   {kOrvixMbhlImprovedEnvelope, 10100}}) {
+        for (const auto& [inputDb, outputDb] : {std::pair{-30.0, -23.98}, {-10.0, -10.03}, {0.0, -7.53}}) {
+            Compressor mbhl(mode);
+            mbhl.SetAllBands(kOrvixParamMbhlLowMakeup, 0x1000000);
+            mbhl.SetAllBands(kOrvixParamMbhlLowDecay, 100);
+            // In the middle of the mid band, its neighbours add what leaks into them uncompressed.
+            EXPECT_NEAR(mbhl.OutputDb(hz, inputDb, 32768), outputDb, hz == 775 ? 1.5 : 0.2) << mode << ", " << hz;
+        }
+    }
+}
+
+TEST(Mbhl, BandsSumFlatAndSplitWhereTheRecordSays) {
+    Compressor mbhl(kOrvixMbhlImprovedEnvelope);
+    mbhl.SetAllBands(kOrvixParamMbhlLowRatio, kUnityRatio);
+    for (const double hz : {100, 300, 800, 2000, 9000}) {
+        EXPECT_NEAR(mbhl.OutputDb(hz, -20), -20, 0.4) << hz;
+    }
+
+    // With the low band muted, a tone at the crossover loses 6 dB.
+    mbhl.Set(kOrvixParamMbhlLowMakeup, 33554);
+    EXPECT_NEAR(mbhl.OutputDb(300, -20, 16384), -26, 0.2);
+    OrvixCrossoverRecord record = Crossovers(600, 8000);
+    ASSERT_EQ(mbhl.Set(kOrvixParamMbhlCrossovers, record), kOrvixOk);
+    EXPECT_NEAR(mbhl.OutputDb(600, -20), -26, 0.2);
+
+    record = Crossovers(100, 8000);
+    record.highPass2.shift = 32;
+    EXPECT_EQ(mbhl.Set(kOrvixParamMbhlCrossovers, record), kOrvixErrArgument);
+    EXPECT_NEAR(mbhl.OutputDb(600, -20), -26, 0.2);
+
+    ASSERT_EQ(mbhl.Set(kOrvixParamMbhlCrossovers, OrvixCrossoverRecord{}), kOrvixOk);
+    EXPECT_NEAR(mbhl.OutputDb(300, -20), -26, 0.2);
+}
+
+TEST(Mbhl, LargestBoostReachesTheLimiter) {
+    Compressor mbhl;
+    ASSERT_EQ(mbhl.Set(kOrvixParamMbhlBoost, 0x800000), kOrvixOk);
+    EXPECT_NEAR(mbhl.OutputDb(1000, -40, 49152), -40 + ToDb(2000.0 / 256), 0.05);
+}
+
+TEST(Mbhl, ResetClearsTheSignalAndKeepsWindowsAndRecords) {
+    Compressor mbhl(kOrvixMbhlImprovedEnvelope);
+    mbhl.Set(kOrvixParamMbhlDpRecords, DpRecords(1));
+    mbhl.Set(kOrvixParamMbhlDistortionPrevention, 1);
+    const Signal in = Noise(8192, kHeadroom);
+    const Signal first = mbhl.Run(in);
+    orvixMbhlReset(mbhl.stage);
+    const Signal second = mbhl.Run(in);
+    EXPECT_EQ(Peak(Samples(second).first(278)), 0.0);
+    EXPECT_LT(MaxDifference(SecondHalf(first), SecondHalf(second)), 1e-3);  // Only the first run fades in.
+}
+
+TEST(Mbhl, ParameterRanges) {
+    Compressor mbhl;
+    std::vector<ParamRange> ranges = {
+        {0x10016330, 0, 1, -111999},           {0x10016331, 0, 32767, -111998, true}, {0x10016332, 0, 1, -111997},
+        {0x10016333, 0, 32767, -111996, true}, {0x10016334, 0, 100, -111995},         {0x1001633B, 0, 2, -111988},
+        {0x1001633D, 40, 1200, -111986},       {0x1001633C, 4089, 0x800000, -111987}, {0x10016345, 0, 1, -111978},
+        {0x1001633E, 800, 10000, -111985},
+    };
+    for (int band = 0; band < kOrvixMbhlBands; ++band) {
+        ranges.push_back({0x10016335U + band, 100, 2000, -111994 + band});
+        ranges.push_back({0x10016338U + band, 0x4000000, 0x50000000, -111991 + band});
+        ranges.push_back({0x1001633FU + band, 4294968, INT32_MAX, -111984 + band});
+        ranges.push_back({0x10016342U + band, 33554, INT32_MAX, -111981 + band});
+    }
+    ExpectParamRanges(mbhl.stage, orvixMbhlSetParam, orvixMbhlGetParam, ranges);
+    EXPECT_LE(Peak(mbhl.Run(Noise(2048, kHeadroom))), 4.0);
+
+    uint32_t word = 0;
+    EXPECT_EQ(orvixMbhlGetParam(mbhl.stage, kOrvixParamMbhlCrossovers, &word), kOrvixWarnNotReadable);
+    EXPECT_EQ(mbhl.Set(kOrvixParamMbhlAll + 1, word), kOrvixErrArgument);
+    EXPECT_EQ(orvixMbhlSetParam(nullptr, kOrvixParamMbhlEnable, &word), kOrvixErrNullInstance);
+}
+
+TEST(Mbhl, WholeRecordStopsAtTheFirstRefusal) {
+    Compressor mbhl;
+    OrvixMbhlSettings settings{};
+    ASSERT_EQ(orvixMbhlGetParam(mbhl.stage, kOrvixParamMbhlAll, &settings), kOrvixOk);
+    settings.decay[2] = 333;
+    settings.mode = 3;
+    settings.lowCross = 500;
+    EXPECT_EQ(mbhl.Set(kOrvixParamMbhlAll, settings), kOrvixErrMbhlMode);
+    orvixMbhlGetParam(mbhl.stage, kOrvixParamMbhlAll, &settings);
+    EXPECT_EQ(settings.decay[2], 333U);
+    EXPECT_EQ(settings.lowCross, 300U);
+}
+
+TEST(Mbhl, CreateReportsEachFailedAllocation) {
+    constexpr int kPieces = 6;
+    for (int granted = 0; granted <= kPieces; ++granted) {
+        LimitedHeap heap{granted};
+        OrvixMbhl* stage = nullptr;
+        EXPECT_EQ(orvixMbhlCreate(&stage, nullptr, LimitedHeap::Alloc, &heap),
+                  granted < kPieces ? kOrvixErrCommonAlloc : kOrvixOk);
+        EXPECT_EQ(stage != nullptr, granted == kPieces);
+    }
+}
+
+TEST(DistortionPrevention, CutsOnlyWhileEnabledAndUntilTheRateChanges) {
+    Compressor mbhl;
+    mbhl.Set(kOrvixParamMbhlDpRecords, DpRecords(0));
+    EXPECT_NEAR(mbhl.OutputDb(1000, -20), -20, 0.01);
+    mbhl.Set(kOrvixParamMbhlDistortionPrevention, 1);
+    EXPECT_NEAR(mbhl.OutputDb(1000, -20), -32.04, 0.05);
+    EXPECT_NEAR(mbhl.OutputDb(9000, -20), -20, 0.05);
+
+    orvixMbhlSelect48k(mbhl.stage);
+    EXPECT_EQ(mbhl.stage->dpEnable, 0U);
+    mbhl.Set(kOrvixParamMbhlDistortionPrevention, 1);
+    EXPECT_NEAR(mbhl.OutputDb(1000, -20), -20, 0.01);
+}
+
+TEST(DistortionPrevention, DynamicCutFollowsTheLevelDownToItsFloor) {
+    Compressor mbhl;
+    mbhl.Set(kOrvixParamMbhlDpRecords, DpRecords(1));
+    mbhl.Set(kOrvixParamMbhlDistortionPrevention, 1);
+    // The band's energy per block meets the threshold at -24.5 dB. The loop about halves the excess.
+    EXPECT_NEAR(mbhl.OutputDb(1000, -30), -30, 0.01);
+    EXPECT_NEAR(mbhl.OutputDb(1000, -14), -18.9, 0.3);
+    auto records = DpRecords(1);
+    records[0].threshold = records[1].threshold = -60;
+    mbhl.Set(kOrvixParamMbhlDpRecords, records);
+    EXPECT_NEAR(mbhl.OutputDb(1000, -14), -26.04, 0.05);
+}
+
+TEST(DistortionPrevention, UnusableRecordCountsAsNone) {
+    const std::function<void(OrvixDpRecord&)> damages[] = {
+        [](OrvixDpRecord& record) { record.analysisBands = 7; },
+        [](OrvixDpRecord& record) { record.cutBands = 0xFFFFFFFF; },
+        [](OrvixDpRecord& record) { record.analysisPasses[0] = 3; },
+        [](OrvixDpRecord& record) { record.cutSections[0][0].coeffs[2] = NAN; },
+    };
+    for (const auto& damage : damages) {
+        Compressor mbhl;
+        mbhl.Set(kOrvixParamMbhlDistortionPrevention, 1);
+        auto records = DpRecords(0);
+        mbhl.Set(kOrvixParamMbhlDpRecords, records);
+        damage(records[1]);
+        EXPECT_EQ(mbhl.Set(kOrvixParamMbhlDpRecords, records), kOrvixOk);
+        EXPECT_NEAR(mbhl.OutputDb(1000, -20), -20, 0.01);
+    }
+}
+
+TEST(DistortionPrevention, CutRampsOverOneBlock) {
+    OrvixDpRecord record{.cutBands = 1, .floors = {1 << 30}};
+    record.cutSections[0][0] = {{-1.0F}};  // Every frequency is the centre, where the response is the negated gain.
+    OrvixDpState state;
+    ASSERT_EQ(orvixDpInit(&state, &record, 48000, 64, 1), kOrvixOk);
+    Signal signal(128, -1.0F);
+    Signal scratch(64);
+    float* channel = signal.data();
+    const uint32_t enable = 1;
+    ASSERT_EQ(orvixDpPrepare(&state, &enable, &channel, &channel, 48000, 128, 1, scratch.data()), kOrvixOk);
+    EXPECT_FLOAT_EQ(signal[31], 0.75F);
+    EXPECT_FLOAT_EQ(signal[63], 0.5F);
+    EXPECT_FLOAT_EQ(signal[127], 0.5F);
+    EXPECT_EQ(orvixDpPrepare(&state, &enable, &channel, &channel, 96000, 128, 1, scratch.data()), kOrvixErrArgument);
+}
+
+}  // namespace
+}  // namespace test

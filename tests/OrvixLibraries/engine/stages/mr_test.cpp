@@ -1,0 +1,125 @@
+#include "engine/stages/mr/mr.h"
+
+#include "dynamics_support.h"
+
+namespace test {
+namespace {
+
+constexpr int32_t kFrames = 1024;
+
+class Splitter {
+public:
+    explicit Splitter(int32_t rate, uint32_t filterMode = 1) {
+        EXPECT_EQ(orvixMrCreate(&stage, block.Get(), nullptr), kOrvixOk);
+        orvixMrSetRate(stage, rate);
+        orvixMrSetFilterMode(stage, filterMode);
+        orvixMrSetHighGain(stage, kOrvixMrMaxHighGain);
+    }
+
+    /// Splits and merges, with the low band scaled in between.
+    Signal Run(Signal signal, float lowGain = 1.0F) {
+        Signal low(kFrames);
+        Signal high1(kFrames / 2);
+        Signal high2(kFrames / 2);
+        Signal scratch(orvixMrGetScratchSize() / sizeof(float));
+        float* bands[] = {low.data(), high1.data(), high2.data()};
+        for (size_t start = 0; start < signal.size(); start += kFrames) {
+            EXPECT_EQ(orvixMrSplit(stage, &signal[start], bands, kFrames, scratch.data()), kOrvixOk);
+            std::transform(low.begin(), low.end(), low.begin(), [&](float x) { return x * lowGain; });
+            EXPECT_EQ(orvixMrMerge(stage, bands, &signal[start], kFrames, scratch.data()), kOrvixOk);
+        }
+        return signal;
+    }
+
+    DirtyBlock block{orvixMrGetSize()};
+    OrvixMr* stage = nullptr;
+};
+
+TEST(Mr, SplitAndMergeAreFlat) {
+    for (const uint32_t mode : {0, 1}) {
+        const Signal half = Splitter(96000, mode).Run(Impulse(2048));
+        const Signal quarter = Splitter(192000, mode).Run(Impulse(2048));
+        for (const double hz : {0, 1000, 20000, 24000, 30000, 40000}) {
+            EXPECT_NEAR(ResponseDb(half, hz, 96000), 0, 0.001) << hz;
+        }
+        // Around 48000 Hz the two halves meet with different phases.
+        for (const double hz : {0, 1000, 20000, 24000, 30000, 66000, 90000}) {
+            EXPECT_NEAR(ResponseDb(quarter, hz, 192000), 0, 0.01) << hz;
+        }
+    }
+}
+
+TEST(Mr, TheLowBandHoldsTheAudibleRangeAndNothingElse) {
+    for (const auto& [rate, highHz] : {std::pair{96000, 30000}, {192000, 30000}, {192000, 70000}}) {
+        const auto levelWithoutLowBand = [rate = rate](double hz) {
+            return ToDb(Rms(SecondHalf(Splitter(rate).Run(Sine(hz, rate, 4096, 0.5), 0.0F))) / std::sqrt(0.125));
+        };
+        EXPECT_LT(levelWithoutLowBand(18000), -70);
+        EXPECT_NEAR(levelWithoutLowBand(highHz), 0, 0.1);
+    }
+}
+
+TEST(Mr, HighBandsTakeEveryAcceptedDelay) {
+    const Signal in = Noise(20 * kFrames, 0.1);
+    for (const auto& [rate, factor] : {std::pair{96000, 2}, {192000, 4}}) {
+        const Signal undelayed = Splitter(rate).Run(in, 0.0F);
+        for (const uint32_t delay : {1, 210, 2048}) {
+            Splitter mr(rate);
+            ASSERT_EQ(orvixMrSetHighDelay(mr.stage, delay), kOrvixOk);
+            EXPECT_LT(
+                MaxDifference(LastQuarter(mr.Run(in, 0.0F)), LastQuarter(DelayedAndScaled(undelayed, delay * factor))),
+                1e-6);
+        }
+    }
+}
+
+TEST(Mr, ANewDelayFadesInOverOneBlock) {
+    // The tone comes out inverted with two more samples of delay, so the fade passes through silence.
+    const Signal in = Sine(24000 * 1.5, 96000, 2 * kFrames, 0.5);
+    Splitter mr(96000);
+    orvixMrSetHighDelay(mr.stage, 100);
+    mr.Run(in);
+    orvixMrSetHighDelay(mr.stage, 102);
+    const Signal out = mr.Run(in);
+    EXPECT_GT(Peak(Samples(out).first(16)), 0.4);
+    EXPECT_LT(Peak(Samples(out).subspan(kFrames / 2, 16)), 0.03);
+    EXPECT_GT(Peak(Samples(out).subspan(kFrames, 16)), 0.4);
+}
+
+TEST(Mr, HighGainGlidesToItsValue) {
+    Splitter mr(96000);
+    orvixMrSetHighGain(mr.stage, kOrvixMrMaxHighGain / 4);
+    const Signal out = mr.Run(Sine(35000, 96000, 80 * kFrames, 0.5));
+    EXPECT_GT(Peak(Samples(out).subspan(256, 256)), 0.45);
+    EXPECT_NEAR(ToDb(AmplitudeAt(Samples(out).last(kFrames), 35000, 96000)), ToDb(0.125), 0.11);
+}
+
+TEST(Mr, ClampsAtFullScaleAndComesToRest) {
+    Splitter mr(192000);
+    EXPECT_EQ(Peak(mr.Run(Signal(kFrames, 0.6F), 2.0F)), 1.0);
+    EXPECT_EQ(Peak(LastQuarter(mr.Run(Signal(8 * kFrames)))), 0.0);
+}
+
+TEST(Mr, PassesThroughWhenDisabledOrAtLowRates) {
+    const Signal in = Noise(kFrames, 2.0);
+    EXPECT_EQ(Splitter(48000).Run(in), in);
+    Splitter disabled(96000);
+    orvixMrSetEnable(disabled.stage, 0);
+    EXPECT_EQ(disabled.Run(in), in);
+}
+
+TEST(Mr, RefusesWhatIsOutOfRange) {
+    Splitter mr(96000);
+    ExpectParamRanges(
+        mr.stage, orvixMrSetParam, orvixMrGetParam,
+        {{0x10016370, 0, 1, -229000}, {0x10016371, 0, 1, -228999}, {0x10016372, 0, 32767, -228998, true}});
+    EXPECT_EQ(orvixMrSetHighDelay(mr.stage, 2049), kOrvixErrRange);
+    EXPECT_EQ(orvixMrSetHighGain(mr.stage, 33953), kOrvixErrRange);
+    EXPECT_EQ(orvixMrSetHighGain(nullptr, 33954), kOrvixErrNoMemory);
+    EXPECT_EQ(orvixMrMerge(mr.stage, nullptr, nullptr, kFrames, nullptr), kOrvixErrNoMemory);
+    OrvixMr* other = nullptr;
+    EXPECT_EQ(orvixMrCreate(&other, nullptr, nullptr), kOrvixErrNoMemory);
+}
+
+}  // namespace
+}  // namespace test

@@ -1,0 +1,246 @@
+#include "engine/stages/sublm/sublm.h"
+
+#include <bit>
+#include <functional>
+#include <limits>
+
+#include "dynamics_support.h"
+#include "engine/stages/sublm/sublm_tuning.h"
+#include "support/AllocationCounter.h"
+
+namespace test {
+namespace {
+
+constexpr double kLevel = 0.25 * kHeadroom;
+
+class Bass {
+public:
+    explicit Bass(uint32_t size = 2, uint32_t mode = kOrvixSublmStereo) {
+        EXPECT_EQ(orvixSublmCreate(&stage, block.Get(), nullptr, nullptr), kOrvixOk);
+        orvixSublmSetClipFloor(stage, 4174);
+        orvixSublmSetPostFilter(stage, 0);
+        orvixSublmSetDynamics(stage, 0);  // Keeps the gain the same for every tone.
+        orvixSublmSetSpeakerSize(stage, size);
+        orvixSublmSetMode(stage, mode);
+    }
+
+    StereoSignal Run(const StereoSignal& in, int32_t frames = 256) {
+        Signal scratch(4 * frames + 90);
+        return RunInBlocks(in, frames, [&](float** pair) {
+            const AllocationCounter allocations;
+            ASSERT_EQ(orvixSublmProcess(stage, pair, frames, scratch.data()), kOrvixOk);
+            ASSERT_EQ(allocations.Count(), 0U);
+        });
+    }
+
+    Signal Run(const Signal& in) { return Run({in, in}).left; }
+
+    /// The level at `hz` over that of a tone at 8000 Hz, when tones of one level at `toneHz` and 8000 Hz go in.
+    double RelativeDb(double toneHz, double hz) {
+        Signal in = Sine(toneHz, stage->sampleRate, 32768, kLevel);
+        const Signal reference = Sine(8000, stage->sampleRate, in.size(), kLevel);
+        std::transform(in.begin(), in.end(), reference.begin(), in.begin(), std::plus());
+        const Signal out = Run(in);
+        return ToDb(AmplitudeAt(SecondHalf(out), hz, stage->sampleRate) /
+                    AmplitudeAt(SecondHalf(out), 8000, stage->sampleRate));
+    }
+
+    DirtyBlock block{orvixSublmGetSize()};
+    OrvixSublm* stage = nullptr;
+};
+
+OrvixSublmFilterBlob BlobOf(const OrvixSublmCoefficientSet& set) {
+    return {
+        .lowPassOdd = ToFixedGroup<3>(set.lowPass.odd.data()),
+        .lowPass = ToFixedGroup<5>(set.lowPass.section.data()),
+        .preFilter = ToFixedGroup<5>(set.preFilter.section.data()),
+        .boost1 = ToFixedGroup<5>(set.boost1.data()),
+        .boost2 = ToFixedGroup<5>(set.boost2.data()),
+        .shelf = ToFixedGroup<3>(set.shelf.data()),
+        .cutoffHz = static_cast<int32_t>(set.cutoffHz),
+        .mixWeight = 0x66666680,
+    };
+}
+
+void ExpectSixDigits(Samples values, const std::vector<double>& expected) {
+    ASSERT_EQ(values.size(), expected.size());
+    for (size_t i = 0; i < values.size(); ++i) {
+        EXPECT_NEAR(values[i], expected[i], 1e-5 * std::abs(expected[i])) << "of " << expected[0];
+    }
+}
+
+TEST(Sublm, LiftsTheBandNearTheSpeakerSize) {
+    for (const auto& [size, hz] : {std::pair{0, 40}, {2, 80}, {6, 200}, {11, 600}}) {
+        for (const auto setRate : {orvixSublmSetRate32k, orvixSublmSetRate44k, orvixSublmSetRate48k}) {
+            Bass bass(size, setRate == orvixSublmSetRate44k ? kOrvixSublmMono : kOrvixSublmStereo);
+            setRate(bass.stage);
+            const double atSize = bass.RelativeDb(hz, hz);
+            EXPECT_GT(atSize, 3.0) << hz;
+            EXPECT_GT(atSize, bass.RelativeDb(8 * hz, 8 * hz) + 2.0) << hz;
+        }
+    }
+}
+
+TEST(Sublm, AddsHarmonicsOfTheBassOnly) {
+    std::vector<double> levels;
+    for (uint32_t shape = 0; shape <= kOrvixSublmShapes; ++shape) {
+        Bass bass(6);
+        orvixSublmSetHrmShape(bass.stage, shape);
+        levels.push_back(bass.RelativeDb(100, 200));
+        EXPECT_GT(levels.back(), -25.0) << shape;
+        EXPECT_LT(bass.RelativeDb(1500, 3000), -80.0) << shape;
+    }
+    std::sort(levels.begin(), levels.end());
+    EXPECT_EQ(std::adjacent_find(levels.begin(), levels.end()), levels.end());
+    EXPECT_GT(Bass(6, kOrvixSublmMono).RelativeDb(100, 200), -25.0);
+
+    Bass without(6);
+    orvixSublmSetHrmLevel(without.stage, 0);
+    EXPECT_LT(without.RelativeDb(100, 200), -60.0);
+}
+
+TEST(Sublm, ASettingChangedInMidStreamSoundsAsItDoesFromTheStart) {
+    for (const auto& [id, value] :
+         {std::pair{kOrvixParamSublmSpeakerSize, 9}, {kOrvixParamSublmHrmShape, 4}, {kOrvixParamSublmHrmLevel, 0}}) {
+        Bass running;
+        running.Run(Noise(256, kLevel));
+        Bass fresh;
+        orvixSublmSetParam(running.stage, id, &value);
+        orvixSublmSetParam(fresh.stage, id, &value);
+        EXPECT_NEAR(running.RelativeDb(80, 80), fresh.RelativeDb(80, 80), 0.02) << std::hex << id;
+    }
+}
+
+TEST(Sublm, EveryPathDelaysBySixtySamplesAtAnyBlockLength) {
+    for (const int32_t frames : {1, 20, 50, 300}) {
+        const Signal in = Impulse(600, kLevel, 100);
+        for (const uint32_t mode : {kOrvixSublmMono, kOrvixSublmStereo}) {
+            Signal floor = in;
+            std::replace(floor.begin(), floor.end(), 0.0F, 1e-9F);  // Silent blocks would come out silent.
+            EXPECT_EQ(PeakIndex(Bass(2, mode).Run({floor, floor}, frames).right), 160U);
+        }
+        Bass disabled;
+        orvixSublmSetEnable(disabled.stage, 0);
+        EXPECT_EQ(disabled.Run({in, in}, frames).left, DelayedAndScaled(in, 60, 23167.0F / 32767));
+    }
+}
+
+TEST(Sublm, MonoPathLeavesTheSideSignalAlone) {
+    const StereoSignal in = {Noise(2048, kLevel, 1), Noise(2048, kLevel, 2)};
+    const auto side = [](StereoSignal pair) {
+        std::transform(pair.left.begin(), pair.left.end(), pair.right.begin(), pair.left.begin(), std::minus());
+        return pair.left;
+    };
+    const Signal out = side(Bass(2, kOrvixSublmMono).Run(in));
+    EXPECT_LT(MaxDifference(out, DelayedAndScaled(side(in), 60, 23167.0F / 32767)), 1e-5 * kLevel);
+}
+
+TEST(Sublm, PostFilterFallsBySixDecibelsPerOctaveAndOrder) {
+    const double unfiltered = Bass(11).RelativeDb(35, 35);
+    for (const int32_t order : {1, 2, 3}) {
+        Bass bass(11);
+        orvixSublmSetPostFilter(bass.stage, 1);
+        orvixSublmSetPostFilterOrder(bass.stage, order);
+        EXPECT_NEAR(bass.RelativeDb(35, 35) - unfiltered, -18.1 * order, 0.2);  // Three octaves below 281 Hz.
+    }
+}
+
+TEST(Sublm, GainStagesHoldAFullScaleSignalNearFullScale) {
+    EXPECT_NEAR(Peak(SecondHalf(Bass().Run(Sine(80, kDynamicsRate, 32768, 1.0)))), 1.0, 0.1);
+}
+
+TEST(Sublm, SilenceStaysSilentAndOverflowDoesNotLast) {
+    Bass bass;
+    Signal burst = Noise(1024, kLevel);
+    burst[100] = std::numeric_limits<float>::infinity();
+    burst[600] = 3e38F;
+    bass.Run(burst);
+    orvixSublmReset(bass.stage);
+    EXPECT_EQ(Peak(bass.Run(Signal(1024))), 0.0);
+    const double level = Peak(bass.Run(Noise(1024, kLevel)));
+    EXPECT_TRUE(level > 0 && level < 1) << level;
+}
+
+TEST(Sublm, CustomSizePlaysTheRecordAndNeverAnUnusableOne) {
+    const Signal in = Noise(4096, kLevel);
+    const auto runCustom = [&](const std::vector<std::pair<OrvixSublmFilterBlob, OrvixResult>>& loads) {
+        Bass bass(kOrvixSublmCustomSize);
+        for (const auto& [blob, result] : loads) {
+            EXPECT_EQ(orvixSublmSetParam(bass.stage, kOrvixParamSublmFilters, &blob), result);
+        }
+        return bass.Run(in);
+    };
+    const OrvixSublmFilterBlob good = BlobOf(orvixSublmBuiltInSets(48000)[9]);
+    OrvixSublmFilterBlob badShift = BlobOf(orvixSublmBuiltInSets(48000)[3]);
+    badShift.shelf.shift = 32;
+
+    EXPECT_LT(MaxDifference(runCustom({{good, kOrvixOk}}), Bass(9).Run(in)), 1e-3 * kLevel);
+    EXPECT_EQ(runCustom({{good, kOrvixOk}, {badShift, kOrvixErrArgument}}), runCustom({{good, kOrvixOk}}));
+    EXPECT_EQ(runCustom({}), Bass().Run(in));
+    EXPECT_EQ(runCustom({{OrvixSublmFilterBlob{}, kOrvixOk}}), Bass().Run(in));
+}
+
+TEST(Sublm, ParameterRanges) {
+    Bass bass;
+    ExpectParamRanges(bass.stage, orvixSublmSetParam, orvixSublmGetParam,
+                      {{0x10016300, 0, 1, -108999},
+                       {0x10016301, 0, 32767, -108998, true},
+                       {0x10016302, 0, 1, -108996},
+                       {0x10016303, 21474836, INT32_MAX, -108995},
+                       {0x10016304, 0, 12, -108993},
+                       {0x10016305, 0, INT32_MAX, -108992},
+                       {0x10016306, 0, INT32_MAX, -108991},
+                       {0x10016307, 0, 4, -108990}});
+
+    // The input gain lies last in the record but is applied second.
+    OrvixSublmSettings settings = {.mode = 2, .speakerSize = 3, .inputGain = 1234};
+    EXPECT_EQ(orvixSublmSetParam(bass.stage, kOrvixParamSublmAll, &settings), kOrvixErrSublmMode);
+    settings = {.unused = 7};
+    EXPECT_EQ(orvixSublmGetParam(bass.stage, kOrvixParamSublmAll, &settings), kOrvixOk);
+    EXPECT_EQ(settings.inputGain, 1234);
+    EXPECT_EQ(settings.speakerSize, 12U);
+    EXPECT_EQ(settings.unused, 7);
+    EXPECT_EQ(orvixSublmGetParam(bass.stage, kOrvixParamSublmFilters, &settings), kOrvixWarnNotReadable);
+    EXPECT_EQ(orvixSublmProcess(bass.stage, nullptr, 0, nullptr), kOrvixErrCommonRange);
+}
+
+TEST(SublmTables, BuiltInSetsMeetTheirTunedValues) {
+    const OrvixSublmCoefficientSet& set = orvixSublmBuiltInSets(48000)[0];
+    ExpectSixDigits(set.lowPass.odd, {0.00383181, 0.00383181, 0.992336});
+    ExpectSixDigits(set.lowPass.section, {1.47157e-05, 2.94314e-05, 1.47157e-05, 1.98912, -0.989179});
+    ExpectSixDigits(set.highPass.odd, {0.999019, -0.999019, 0.998038});
+    ExpectSixDigits(set.preFilter.odd, {0.0316989, 0.0316989, 0.936602});
+    ExpectSixDigits(set.preFilter.section, {0.00102322, 0.00204644, 0.00102322, 1.9075, -0.911595});
+    ExpectSixDigits(set.boost1, {1.00266, -1.99661, 0.993966, 1.99661, -0.996625});
+    ExpectSixDigits(set.shelf, {2.88032, -2.87445, 0.994125});
+    ExpectSixDigits(Samples(std::bit_cast<std::array<float, 52>>(set)).last(7),
+                    {40, 1.33352, 0.5, 0.8, 5.55556, 500, -1});
+}
+
+TEST(SublmTables, CurvesMeetTheirTunedValues) {
+    const std::vector<double> shapePoints[] = {{-0.4964, -0.2686, 0, 0.4004, 2.0933},
+                                               {-0.3998, -0.2599, 0, 0.5250, 1.8529},
+                                               {-0.3460, -0.2736, 0, 0.6006, 1.7860},
+                                               {-0.3170, -0.2897, 0, 0.6387, 1.7557}};
+    for (uint32_t shape = 1; shape <= kOrvixSublmShapes; ++shape) {
+        const OrvixSublmShapeTable& table = orvixSublmShapeTable(shape);
+        ExpectSixDigits(std::array{table[0], table[50], table[100], table[150], table[200]}, shapePoints[shape - 1]);
+    }
+
+    const auto row = [](uint32_t shape, float bassGain, float hz) {
+        const auto at = [&](float hrm) { return orvixSublmBoostCorrectionDb(shape, bassGain, hz, hrm); };
+        return std::array{at(0), at(0.25F), at(0.5F), at(0.75F), at(1)};
+    };
+    ExpectSixDigits(row(0, 1.0F, 40), {-1.3320, -1.4648, -1.5977, -1.7227, -1.8477});
+    ExpectSixDigits(row(0, 1.0F, 80), {-1.0508, -1.1680, -1.2852, -1.3945, -1.5117});
+    ExpectSixDigits(row(0, 2.0F, 600), {-0.6914, -0.6367, -0.6055, -0.5977, -0.6289});
+    ExpectSixDigits(row(1, 1.0F, 60), {-1.3320, -1.8711, -2.3633, -2.7852, -3.1602});
+
+    ExpectSixDigits(std::array{orvixSublmBassGain(0), orvixSublmBassGain(0.3335214F), orvixSublmBassGain(1)},
+                    {1, 1.030414, 1.4});
+    const auto [lowest, highest] = std::minmax_element(kOrvixSublmFill.begin(), kOrvixSublmFill.end());
+    ExpectSixDigits(std::array{*lowest, *highest, kOrvixSublmFill[0]}, {-1.6804292e-07, 2.9113693e-07, 1.5876446e-07});
+}
+
+}  // namespace
+}  // namespace test
