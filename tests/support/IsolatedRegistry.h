@@ -52,6 +52,8 @@ public:
     /// lets new subkeys be created.
     void MakeReadOnly(const std::wstring& path) const;
     void MakeWritable(const std::wstring& path) const;
+    /// The path of the key below HKEY_CURRENT_USER, for another process that is to share it.
+    const std::wstring& RootPath() const { return rootPath; }
     /// The access-control list of a key in SDDL.
     std::wstring Dacl(const std::wstring& path) const;
 

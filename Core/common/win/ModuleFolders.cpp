@@ -15,12 +15,13 @@ static_assert(sizeof(void*) == 8, "The 32-bit modules have other names.");
 constexpr const wchar_t* kModuleNames[] = {L"qorapo64.dll", L"vuzedi64.dll", L"qortech64.dll"};
 constexpr DWORD kModulePathCapacity = 520;
 
-constexpr wchar_t kGenericConfigName[] = L"qor_ziv4_oem_config.xml";
+constexpr wchar_t kConfigStem[] = L"qor_ziv4_oem_config";
+constexpr wchar_t kConfigExtension[] = L".xml";
 /// Besides '*' and '?', the file system takes '<', '>' and '"' as wildcards.
 constexpr wchar_t kPathSyntax[] = L"\\/:*?<>\"";
 
 std::wstring HardwareConfigName(const std::wstring& hardwareId) {
-    return L"qor_ziv4_oem_config_" + hardwareId + L".xml";
+    return kConfigStem + (L'_' + hardwareId) + kConfigExtension;
 }
 
 HMODULE FindModule(uint32_t kind) {
@@ -76,7 +77,8 @@ std::wstring SanitizeHardwareId(std::wstring hardwareId) {
 }
 
 std::wstring FindOemConfigFile(const std::wstring& hardwareId) {
-    const std::wstring names[] = {HardwareConfigName(SanitizeHardwareId(hardwareId)), kGenericConfigName};
+    const std::wstring names[] = {HardwareConfigName(SanitizeHardwareId(hardwareId)),
+                                  std::wstring(kConfigStem) + kConfigExtension};
     const std::wstring folders[] = {GetFirstLoadedModuleFolder(), GetModuleFolder(kModuleController),
                                     GetModuleFolder(kModuleProcessingLibrary)};
     std::wstring path;
@@ -91,22 +93,28 @@ std::wstring FindOemConfigFile(const std::wstring& hardwareId) {
     return path;
 }
 
+std::wstring FindHardwareFile(const std::wstring& folder, const std::wstring& stem, const std::wstring& hardwareId,
+                              const std::wstring& extension) {
+    const std::wstring base = folder + stem;
+    for (const std::wstring& path : {base + L'_' + SanitizeHardwareId(hardwareId) + extension, base + extension}) {
+        if (IsExistingFile(path)) {
+            return path;
+        }
+    }
+    WIN32_FIND_DATAW match;
+    const HANDLE search = FindFirstFileW((base + L"_*" + extension).c_str(), &match);
+    if (search == INVALID_HANDLE_VALUE) {
+        return {};
+    }
+    FindClose(search);
+    return folder + match.cFileName;
+}
+
 std::wstring FindConfigFileByPattern(const std::wstring& hardwareId) {
     const std::wstring folder = GetFirstLoadedModuleFolder();
     if (SanitizeHardwareId(hardwareId).empty() || folder.empty()) {
         return {};
     }
-    for (const std::wstring& path : {folder + HardwareConfigName(hardwareId), folder + kGenericConfigName}) {
-        if (IsExistingFile(path)) {
-            return path;
-        }
-    }
-    std::wstring pattern = folder + HardwareConfigName(L"*");
-    WIN32_FIND_DATAW match;
-    const HANDLE search = FindFirstFileW(pattern.c_str(), &match);
-    if (search == INVALID_HANDLE_VALUE) {
-        return pattern;
-    }
-    FindClose(search);
-    return folder + match.cFileName;
+    const std::wstring found = FindHardwareFile(folder, kConfigStem, hardwareId, kConfigExtension);
+    return found.empty() ? folder + HardwareConfigName(L"*") : found;
 }

@@ -25,8 +25,13 @@ std::wstring GetFolderOfPath(std::wstring path);
 bool IsExistingFile(const std::wstring& path);
 
 /// A hardware id is device text that becomes part of file names: one that holds a path separator, a colon or a wildcard
-/// counts as empty. Both searches below apply this themselves.
+/// counts as empty. The searches below apply this themselves.
 std::wstring SanitizeHardwareId(std::wstring hardwareId);
+
+/// In `folder`: "<stem>_<hardware id><extension>", else "<stem><extension>", else the first entry that is named like
+/// the file of any hardware. Empty when there is none.
+std::wstring FindHardwareFile(const std::wstring& folder, const std::wstring& stem, const std::wstring& hardwareId,
+                              const std::wstring& extension);
 
 /// The hardware's own configuration file, else the generic one, in any of the modules' folders. When there is neither,
 /// the last path that was tried: never empty, but not always an existing file.

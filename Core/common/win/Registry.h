@@ -12,6 +12,9 @@
 
 /// The access of a key that is only read.
 inline constexpr REGSAM kRegistryReadAccess = KEY_QUERY_VALUE | KEY_WOW64_64KEY;
+/// The access of a key that is created when it is missing, and written.
+inline constexpr REGSAM kRegistryWriteAccess =
+    kRegistryReadAccess | KEY_SET_VALUE | KEY_CREATE_SUB_KEY | KEY_ENUMERATE_SUB_KEYS | KEY_NOTIFY;
 
 UniqueKey OpenRegistryKey(HKEY parent, const std::wstring& path, REGSAM access = kRegistryReadAccess);
 /// Opens the key, creating it and its parents with default security when they are missing.
