@@ -14,9 +14,11 @@ TEST(Chain, PassesAudioAtEveryRate) {
         Engine engine(rate);
         engine.ProcessOnAll(Sine(2000, rate, rate / 2 / kBlock * kBlock, 0.02));  // The bass enhancement settles.
         EXPECT_NEAR(engine.GainDb(2000), -2.46, 0.5) << rate;                     // Half, and its make-up.
-        engine.MakeLinear();
-        EXPECT_NEAR(engine.GainDb(2000), 0, 0.01) << rate;
-        EXPECT_NEAR(engine.GainDb(0.4 * rate), 0, 0.11) << rate;  // The high-band gain rests within 0.1 dB.
+
+        Engine linear(rate);
+        linear.MakeLinear();
+        EXPECT_NEAR(linear.GainDb(2000), 0, 0.01) << rate;
+        EXPECT_NEAR(linear.GainDb(0.4 * rate), 0, 0.01) << rate;
     }
 }
 
