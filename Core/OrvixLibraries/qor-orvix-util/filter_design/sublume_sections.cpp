@@ -63,13 +63,23 @@ FloatFirstOrderSection FirstOrderHighPass(float t) {
     return {h, -h, -(2.0F * t * h - 1.0F)};
 }
 
+/// With a corner of a few Hz, c1 + c2 can round to 1. That is a pole on the unit circle, in which rounding errors pile
+/// up without end. Answers `c2`, lowered by a float step in that case.
+float KeepPolesInside(float c1, float c2) {
+    while (double{c1} + double{c2} >= 1.0 && c2 > -1.0F) {
+        c2 = std::nextafter(c2, -1.0F);
+    }
+    return c2;
+}
+
 /// A corner below a twentieth of the effective size (`cornerRatio`) is not worth a filter.
 FloatSection SecondOrderHighPass(float t, float cornerRatio) {
     if (cornerRatio < 0.05F) {
         return kPassThrough;
     }
     const float g = 1.0F / ((t * kSqrt2 + t * t) + 1.0F);
-    return {g, -2.0F * g, g, -((2.0F * t * t - 2.0F) * g), -(((t * t - t * kSqrt2) + 1.0F) * g)};
+    const float c1 = -((2.0F * t * t - 2.0F) * g);
+    return {g, -2.0F * g, g, c1, KeepPolesInside(c1, -(((t * t - t * kSqrt2) + 1.0F) * g))};
 }
 
 /// A peak of `gain`; centre and width in radians per sample.
