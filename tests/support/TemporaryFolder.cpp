@@ -5,10 +5,10 @@
 
 namespace test {
 
-TemporaryFolder::TemporaryFolder() {
+TemporaryFolder::TemporaryFolder(const std::filesystem::path& parent) {
     std::random_device random;
     do {
-        path = std::filesystem::temp_directory_path() / ("qor-" + std::to_string(random()) + std::to_string(random()));
+        path = parent / ("qor-" + std::to_string(random()) + std::to_string(random()));
     } while (!std::filesystem::create_directory(path));
 }
 

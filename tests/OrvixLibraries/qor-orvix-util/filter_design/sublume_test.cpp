@@ -1,0 +1,105 @@
+#include "qor-orvix-util/filter_design/sublume.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+
+#include "OrvixLibraries/qor-orvix-util/filter_design/fixed_response.h"
+#include "qor-orvix-util/filter_design/records.h"
+
+namespace {
+
+using test::Biquad;
+using test::kCornerDb;
+using Words = std::array<int32_t, kSublumeWords>;
+
+TEST(Sublume, EveryFilterIsStableAndHasItsCornerOverTheRangeOfTheControls) {
+    for (const uint32_t rate : {32000U, 44100U, 48000U}) {
+        for (int32_t size = 40; size <= 600; size += 5) {
+            for (const float level : {0.0F, 0.01F, 0.3F, 0.45F, 1.0F}) {
+                for (const float ratio : {0.05F, 0.5F, 1.0F}) {
+                    const OrvixSublmFilterBlob blob = DesignSublumeRecord(size, level, ratio, 1 - ratio, rate).value();
+                    SCOPED_TRACE(testing::Message() << rate << " " << size << " " << level << " " << ratio);
+                    for (const Biquad& section :
+                         {Biquad(blob.highPass), Biquad(blob.boost1), Biquad(blob.boost2), Biquad(blob.shelf)}) {
+                        ASSERT_TRUE(section.IsStable());
+                    }
+                    const std::pair<Biquad, double> corners[] = {
+                        {Biquad(blob.lowPassOdd), 1000}, {Biquad(blob.lowPass), 1000},
+                        {Biquad(blob.preFilter), 500},   {Biquad(blob.preFilterOdd), 500},
+                        {Biquad(blob.highPassOdd), 175}, {Biquad(blob.spare), 175}};
+                    for (const auto& corner : corners) {
+                        ASSERT_TRUE(corner.first.IsStable());
+                        ASSERT_NEAR(corner.first.GainDb(corner.second, rate), kCornerDb, 0.02);
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST(Sublume, TheHighPassIsStableEvenWithACornerOfAFewHz) {
+    for (const uint32_t rate : {32000U, 44100U, 48000U}) {
+        for (int32_t size = 40; size <= 200; ++size) {
+            for (int percent = 5; percent <= 25; ++percent) {
+                const OrvixSublmFilterBlob blob = DesignSublumeRecord(size, 0, percent / 100.0F, 0, rate).value();
+                ASSERT_TRUE(Biquad(blob.highPass).IsStable()) << rate << " " << size << " " << percent;
+            }
+        }
+    }
+}
+
+TEST(Sublume, TheBoostFollowsTheLevelAndLeavesTheRestAlone) {
+    double previousDb = -1;
+    for (const float level : {0.0F, 0.1F, 0.3F, 0.6F, 1.0F}) {
+        const OrvixSublmFilterBlob blob = DesignSublumeRecord(120, level, 0.5F, 0.8F, 48000).value();
+        const double db = Biquad(blob.boost1).GainDb(80, 48000);
+        EXPECT_GT(db, level > 0.1F ? previousDb : -6) << level;
+        EXPECT_NEAR(Biquad(blob.boost1).GainDb(10000, 48000), 0, 0.02) << level;
+        EXPECT_NEAR(Biquad(blob.shelf).GainDb(0, 48000), 0, 0.01) << level;
+        previousDb = db;
+    }
+    EXPECT_GT(previousDb, 10);
+}
+
+TEST(Sublume, LevelZeroAndALowRatioGiveFlatSections) {
+    const auto isFlat = [](const OrvixFixedSection& section) {
+        return std::bit_cast<std::array<int32_t, 6>>(section) == std::array<int32_t, 6>{2, 1 << 30};
+    };
+    const OrvixSublmFilterBlob blob = DesignSublumeRecord(80, 0, 0.04F, 0.8F, 48000).value();
+    EXPECT_TRUE(isFlat(blob.highPass) && isFlat(blob.boost1) && isFlat(blob.boost2));
+    EXPECT_NEAR(Biquad(blob.shelf).GainDb(24000, 48000), 20 * std::log10(1.769), 0.01);
+    EXPECT_FALSE(isFlat(DesignSublumeRecord(80, 0, 0.05F, 0.8F, 48000)->highPass));
+}
+
+TEST(Sublume, RefusesInputsOutOfRange) {
+    for (const int32_t size : {39, 601, 0, INT32_MIN}) {
+        EXPECT_FALSE(DesignSublumeRecord(size, 0.3F, 0.5F, 0.8F, 48000)) << size;
+    }
+    for (const float level : {-0.01F, 1.01F, NAN}) {
+        EXPECT_FALSE(DesignSublumeRecord(80, level, 0.5F, 0.8F, 48000)) << level;
+        EXPECT_FALSE(DesignSublumeRecord(80, 0.3F, level, 0.8F, 48000)) << level;
+        EXPECT_FALSE(DesignSublumeRecord(80, 0.3F, 0.5F, level, 48000)) << level;
+    }
+    Words words{};
+    uint8_t scratch[215] = {};
+    EXPECT_EQ(DesignSublumeFilters(80, 0.3F, 0.5F, 0.8F, 96000, words.data(), 12.5F, 500, 175, 1.5F, 1, scratch),
+              -1000);
+    EXPECT_EQ(words, Words{});
+}
+
+// Firmware gets these words, so no compiler, math library or tidying may move their last bit.
+TEST(Sublume, TheWordsAreExact) {
+    EXPECT_EQ(
+        std::bit_cast<Words>(DesignSublumeRecord(80, 0.3F, 0.5F, 0.8F, 48000).value()),
+        (Words{1,           132095536,  132095536,   1883292672,  2,           4204911,     8409821,     4204911,
+               1949207808,  -892285504, 1,           2123164416,  -2123164416, 2098845184,  2,           1070711040,
+               -2141422080, 1070711040, 2141413504,  -1067688832, 1,           68072872,    68072872,    2011337984,
+               2,           1098672,    2197344,     1098672,     2048164224,  -978817088,  0,           0,
+               0,           0,          2,           1056489472,  -2112978944, 1056489472,  2112701696,  -1039514304,
+               2,           1083207808, -2129333504, 1046176320,  2129333504,  -1055642432, 2,           1082686208,
+               -2130258304, 1047695680, 2130258304,  -1056640128, 3,           1362286208,  -1355886080, 530470848,
+               80,          644245120,  1073741824,  1717986944,  52428800,    500,         175}));
+}
+
+}  // namespace

@@ -1,0 +1,160 @@
+// The utility base and the wrapper base, with a technology that does what the engine's never does.
+#include "qor-orvix-util/tech/QORTechUtility.h"
+
+#include <gtest/gtest.h>
+
+#include "qor-orvix-util/tech/QORTech_UtilBase.h"
+
+namespace {
+
+/// Answers a control's local index plus `base` to everything.
+struct Child final : IQORTechChildUtility {
+    Child(uint32_t controls, int32_t first) : count(controls), base(first) {}
+    uint32_t GetControlCount() const override { return count; }
+    int32_t GetControlInfo(uint32_t index, uint32_t, QORTechValue*) const override { return base + index; }
+    int32_t GetControlValueName(int32_t index, int32_t, QORTechValueName*) const override { return base + index; }
+    int32_t SetControl(int32_t index, const QORTechValue*) override { return base + index; }
+    int32_t GetControl(int32_t index, QORTechValue*) const override { return base + index; }
+    void ApplyAllControls() override { applied = true; }
+
+    uint32_t count;
+    int32_t base;
+    bool applied = false;
+};
+
+struct Technology final : QORTechUtility {
+    using QORTechUtility::AddChild;
+    using QORTechUtility::SetTechInfo;
+
+    Technology() {
+        for (uint32_t index = 0; index < std::size(rows); ++index) {
+            AddControl(index, rows[index]);
+            values[index] = rows[index].defaultValue;
+        }
+    }
+    int32_t MySetSampleRate(uint32_t, bool*) override { return kTechOk; }
+    int32_t MyIsFormatSupported(const QORAudioBuffer* in, const QORAudioBuffer* out, uint32_t) override {
+        shown = {in->channels[0], in->channels[1], out->channels[0], out->channels[1]};
+        return kTechInvalid;
+    }
+    int32_t MySetControl(int32_t index, const QORTechValue* value, bool*) override {
+        values[index] = *value;
+        return kTechOk;
+    }
+    int32_t MyGetControl(int32_t index, QORTechValue* out) const override {
+        *out = values[index];
+        return kTechOk;
+    }
+    int32_t MyExtension13(void*) override { return kTechOk; }
+    int32_t MyExtension14(bool) override { return kTechOk; }
+    int32_t MySetCapxStatus(bool) override { return kTechOk; }
+
+    const QORTechValueName speeds[3] = {{"slow", "T-Slow", 10}, {"fast", "T-Fast", 0}, {"off", "T-Off", 1}};
+    const QORTechControlDef rows[3] = {
+        {.engineName = "T-Speed", .defaultValue = QORTechValue(0), .valueNames = speeds},
+        {.engineName = "T-Gain", .min = QORTechValue(-9), .max = QORTechValue(9), .type = kControlDecibels},
+        {.engineName = "T-Text", .min = QORTechValue(""), .max = QORTechValue(""), .type = kControlText}};
+    QORTechValue values[3];
+    std::vector<float*> shown;
+};
+
+struct Wrapper final : QORTech_UtilBase {
+    const char* GetName() override { return "Test"; }
+    bool Extension18() override { return false; }
+};
+
+TEST(TechUtility, TellsAMissingFieldFromAnIndexBeyondTheControls) {
+    Technology technology;
+    QORTechValue value(7);
+    QORTechValueName name;
+    bool changed = true;
+    EXPECT_EQ(technology.GetControlInfo(0, 9, &value), kTechInvalid);
+    EXPECT_EQ(technology.GetControlInfo(3, kFieldName, &value), kTechBadIndex);
+    EXPECT_EQ(technology.GetControlValueName(0, -1, &name), kTechInvalid);
+    EXPECT_EQ(technology.GetControlValueName(0, 3, &name), kTechInvalid);
+    EXPECT_EQ(technology.GetControl(-1, &value), kTechBadIndex);
+    EXPECT_EQ(technology.SetControl(200, &value, &changed), kTechBadIndex);
+    EXPECT_FALSE(technology.GetTechInfo(6, &value));
+    EXPECT_FALSE(changed);
+    EXPECT_EQ(value.Integer(), 7);
+}
+
+TEST(TechUtility, ListsTheControlsOfItsChildrenBehindItsOwn) {
+    Technology technology;
+    Child first(2, 100);
+    Child second(3, 200);
+    technology.AddChild(first);
+    technology.AddChild(second);
+    EXPECT_EQ(technology.GetControlCount(), 8U);
+
+    QORTechValue value;
+    bool changed = false;
+    EXPECT_EQ(technology.GetControlInfo(3, kFieldName, &value), 100);
+    EXPECT_EQ(technology.GetControlValueName(4, 0, nullptr), 101);
+    EXPECT_EQ(technology.SetControl(5, &value, &changed), 200);
+    EXPECT_EQ(technology.GetControl(7, &value), 202);
+    EXPECT_EQ(technology.GetControl(8, &value), kTechBadIndex);
+    second.count = 2;
+    EXPECT_EQ(technology.GetControl(7, &value), kTechBadIndex);
+    technology.ApplyAllControls();
+    EXPECT_TRUE(first.applied && second.applied);
+}
+
+TEST(TechUtility, TechInfo10TakesAProposalOnlyWhileItIsZero) {
+    Technology technology;
+    technology.SetTechInfo({.infoValue8 = 0});
+    for (uint32_t proposal : {64U, 128U}) {
+        technology.UpdateTechInfo10(&proposal);
+        EXPECT_EQ(proposal, 64U);
+    }
+}
+
+TEST(TechWrapper, TranslatesBetweenPositionsAndTheIndexesOfValues) {
+    Technology technology;
+    Wrapper wrapper;
+    EXPECT_EQ(wrapper.SetUtility(&technology), 3U);
+    QORTechControlDesc* controls = nullptr;
+    wrapper.GetControls(&controls);
+    EXPECT_EQ(controls[0].value, 1);
+    EXPECT_EQ(controls[1].scaleType, QORControlScale::kDb);
+    EXPECT_EQ(std::pair(controls[2].min, controls[2].max), std::pair(0, 1));
+
+    const char* current = nullptr;
+    EXPECT_TRUE(wrapper.SetControlEnum("T-Speed", "T-Slow"));
+    EXPECT_EQ(technology.values[0].Integer(), 10);
+    EXPECT_TRUE(wrapper.GetControlEnum("T-Speed", &current));
+    EXPECT_STREQ(current, "T-Slow");
+
+    Technology other;
+    QORTechControlDesc* again = nullptr;
+    wrapper.SetUtility(&other);
+    wrapper.GetControls(&again);
+    EXPECT_EQ(again, controls);
+}
+
+TEST(TechWrapper, CutsLongTexts) {
+    const std::string text(300, 'x');
+    Technology technology;
+    Wrapper wrapper;
+    wrapper.SetUtility(&technology);
+    wrapper.SetControlEnum("T-Text", text.c_str());
+    EXPECT_EQ(technology.values[2].Text(), text.substr(0, 254));
+    EXPECT_EQ(QORTechValue(text.c_str()).Text(), text.substr(0, 255));
+}
+
+TEST(TechWrapper, CopiesMonoAndShowsStereoToTheUtility) {
+    Technology technology;
+    Wrapper wrapper;
+    wrapper.SetUtility(&technology);
+    float left = 1, right = 2, out = 0;
+    QORChannelBuffer inputs[2] = {{&left, 0, &inputs[1]}, {&right, 1, &inputs[0]}};
+    QORChannelBuffer output = {&out, 1, nullptr};
+
+    EXPECT_TRUE(wrapper.SetFormat(2, 48000) && wrapper.Process(inputs, &output, 1));
+    EXPECT_EQ(technology.shown, (std::vector<float*>{&left, &right, nullptr, &out}));
+    EXPECT_EQ(out, 0);
+    EXPECT_TRUE(wrapper.SetFormat(1, 48000) && wrapper.Process(inputs, &output, 1));
+    EXPECT_EQ(out, 2);
+}
+
+}  // namespace
