@@ -54,21 +54,14 @@ void QORPropertySet::Append(QORPropertyEntry entry) {
 }
 
 void QORPropertySet::CopyTo(QORPropertyEntries& out) const {
-    const auto lock = Lock();
     out.clear();
-    out.reserve(entries.size());
-    for (const QORPropertyEntry& entry : entries) {
-        out.push_back({entry.name, entry.value->Clone()});
-    }
+    ForEachEntry([&](const QORPropertyEntry& entry) { out.push_back({entry.name, entry.value->Clone()}); });
 }
 
 bool QORPropertySet::Serialize(QORPropertySetBlob& blob) const {
-    const auto lock = Lock();
     blob.clear();
     bool complete = true;
-    for (const QORPropertyEntry& entry : entries) {
-        complete &= AppendPropertyRecord(entry, blob);
-    }
+    ForEachEntry([&](const QORPropertyEntry& entry) { complete &= AppendPropertyRecord(entry, blob); });
     return complete;
 }
 

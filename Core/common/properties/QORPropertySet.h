@@ -38,6 +38,14 @@ public:
 
     /// `out` becomes a copy of the entries.
     void CopyTo(QORPropertyEntries& out) const;
+    /// Lends each entry in turn to `visit`, which must not change the set.
+    template <typename Visit>
+    void ForEachEntry(Visit visit) const {
+        const auto lock = Lock();
+        for (const QORPropertyEntry& entry : entries) {
+            visit(entry);
+        }
+    }
 
     /// `blob` becomes the records of the entries. False when one was left out because it is not storable.
     bool Serialize(QORPropertySetBlob& blob) const;

@@ -15,6 +15,21 @@ std::recursive_mutex& UpdateMutex() {
     return mutex;
 }
 
+/// Gives the names of the set their values from the blob, and answers the blob's entries of all other names.
+QORPropertyEntries AdoptKnownRecords(const QORPropertySetBlob& blob, QORPropertySet& set) {
+    QORPropertyEntries records;
+    ReadPropertyRecords(blob, records);
+    QORPropertyEntries others;
+    for (QORPropertyEntry& record : records) {
+        if (set.Contains(record.name)) {
+            set.SetValue(record.name, std::move(record.value));
+        } else {
+            others.push_back(std::move(record));
+        }
+    }
+    return others;
+}
+
 /// Null for a value that has no typed form.
 std::unique_ptr<QORAnyVal> ReadTypedValue(HKEY key, const std::wstring& name) {
     const std::optional<RegistryValue> stored = ReadRegistryRaw(key, name.c_str());
@@ -138,11 +153,16 @@ bool QORPropertySetRegistry::UpdateValue(const wchar_t* name, QORPropertyEntries
     if (set == nullptr) {
         return false;
     }
-    const QORPropertyEntries others = AdoptStoredValues(name);
+    const QORPropertySetBlob stored = ReadRegistryBinary(key.Get(), name).value_or(QORPropertySetBlob());
+    QORPropertySetBlob blob;
+    blob.reserve(stored.size());
+
+    // Mostly nobody else has written since we did, and comparing bytes is far cheaper than merging records.
+    const bool upToDate = set->Serialize(blob) && blob == stored;
+    const QORPropertyEntries others = upToDate ? QORPropertyEntries() : AdoptKnownRecords(stored, *set);
     set->MergeEntries(std::move(changes), /*overwrite=*/true, /*addMissing=*/true);
 
     // What no record can hold, such as an empty text out of a damaged blob, must not keep the rest from being saved.
-    QORPropertySetBlob blob;
     set->Serialize(blob);
     for (const QORPropertyEntry& other : others) {
         if (!set->Contains(other.name)) {
@@ -150,31 +170,6 @@ bool QORPropertySetRegistry::UpdateValue(const wchar_t* name, QORPropertyEntries
         }
     }
     return WriteBlob(name, blob);
-}
-
-/// Gives the names of the set their stored values, and answers the stored entries of all other names.
-QORPropertyEntries QORPropertySetRegistry::AdoptStoredValues(const wchar_t* name) {
-    QORPropertyEntries others;
-    const std::optional<QORPropertySetBlob> stored = ReadRegistryBinary(key.Get(), name);
-    if (!stored) {
-        return others;
-    }
-    // Mostly nobody else has written since we did, and comparing bytes is far cheaper than merging records.
-    QORPropertySetBlob own;
-    own.reserve(stored->size());
-    if (set->Serialize(own) && own == *stored) {
-        return others;
-    }
-    QORPropertyEntries records;
-    ReadPropertyRecords(*stored, records);
-    for (QORPropertyEntry& record : records) {
-        if (set->Contains(record.name)) {
-            set->SetValue(record.name, std::move(record.value));
-        } else {
-            others.push_back(std::move(record));
-        }
-    }
-    return others;
 }
 
 bool QORPropertySetRegistry::ReadAllValues() {
@@ -197,12 +192,10 @@ bool QORPropertySetRegistry::WriteAllValues() {
     if (!IsBound()) {
         return false;
     }
-    QORPropertyEntries entries;
-    set->CopyTo(entries);
     bool complete = true;
-    for (const QORPropertyEntry& entry : entries) {
+    set->ForEachEntry([&](const QORPropertyEntry& entry) {
         complete &= WriteTypedValue(key.Get(), entry.name.c_str(), *entry.value);
-    }
+    });
     return complete;
 }
 

@@ -47,7 +47,8 @@ public:
     /// 0, but an empty narrow text fails. False when any write failed.
     bool WriteAllValues();
 
-    /// While on, each change of the set writes its blob under `name`; null names the value last read or written.
+    /// While on, each change of the set writes its blob under `name`; null names the value last read or written. Make
+    /// those changes under Lock() if the watcher runs too.
     void SetAutoSave(bool on, const wchar_t* name);
 
     /// While on, a thread merges that blob into the names of the set, at once and after each change of the key.
@@ -66,7 +67,6 @@ public:
 private:
     bool IsBound() const { return set != nullptr && key; }
     bool WriteBlob(const wchar_t* name, const QORPropertySetBlob& blob);
-    QORPropertyEntries AdoptStoredValues(const wchar_t* name);
     void StopWatcher();
 
     mutable std::recursive_mutex mutex;

@@ -33,13 +33,11 @@ void PropertySetToVEKList(const QORPropertySet& set, QORVEKValueList& list) {
         }
         return;
     }
-    QORPropertyEntries entries;
-    set.CopyTo(entries);
-    for (const QORPropertyEntry& entry : entries) {
+    set.ForEachEntry([&](const QORPropertyEntry& entry) {
         if (QORVEKValue control; PropertyEntryToVEKValue(entry, control)) {
             list.Set(std::move(control));
         }
-    }
+    });
 }
 
 void UpdateVEKValueFromPropertySet(const QORPropertySet& set, QORVEKValue& value) {
