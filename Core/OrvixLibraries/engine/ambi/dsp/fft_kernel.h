@@ -13,7 +13,7 @@
 namespace {
 
 /// Points that one lane takes through the first three stages.
-constexpr size_t kGroup = 8;
+inline constexpr size_t kGroup = 8;
 
 template <typename V>
 inline void butterfly(Complex<V>& top, Complex<V>& bottom, Complex<V> twiddledBottom) {

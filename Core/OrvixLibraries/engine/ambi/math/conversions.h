@@ -9,8 +9,8 @@
 
 namespace {
 
-constexpr float kLowestShort = -32768.0F;
-constexpr float kHighestShort = 32767.0F;
+inline constexpr float kLowestShort = -32768.0F;
+inline constexpr float kHighestShort = 32767.0F;
 
 /// Single samples, rounded in the processor's current mode as the vector instructions do.
 struct SingleShorts {

@@ -49,11 +49,16 @@ void flushSubnormals(float* taps, size_t count) {
     std::transform(taps, taps + count, taps, ambiChunkFloat);
 }
 
-QorAmbiResult ambiEqFoldRunSections(const AmbiCtcChunk& rctc, uint32_t first, uint32_t count, float* signal) {
-    for (const AmbiSection& section : std::span(ambiDataBehind<AmbiSection>(&rctc) + first, count)) {
-        AmbiBiquad biquad;
-        AMBI_RETURN_IF_FAILED(ambiLoadSections(&section, 1, &biquad));
-        ambiBiquadProcess(&biquad, kLength, signal);
+QorAmbiResult ambiEqFoldRunSection(const AmbiSection* section, float* signal) {
+    AmbiBiquad biquad;
+    AMBI_RETURN_IF_FAILED(ambiLoadSections(section, 1, &biquad));
+    ambiBiquadProcess(&biquad, kLength, signal);
+    return kAmbiOk;
+}
+
+QorAmbiResult runSections(const AmbiCtcChunk& rctc, uint32_t first, uint32_t count, float* signal) {
+    for (uint32_t k = 0; k < count; ++k) {
+        AMBI_RETURN_IF_FAILED(ambiEqFoldRunSection(ambiCtcSection(&rctc, first + k), signal));
     }
     return kAmbiOk;
 }
@@ -67,15 +72,15 @@ void ambiEqFoldDelay(float* signal, uint32_t delay) {
 /// What the canceller makes of an impulse on both channels.
 QorAmbiResult ambiEqFoldImpulseResponse(float* response, const AmbiCtcChunk& rctc, PathWorkspace& paths) {
     setToImpulse(paths.cross);
-    AMBI_RETURN_IF_FAILED(ambiEqFoldRunSections(rctc, kAmbiCtcCrossPath, kAmbiCtcPathSections, paths.cross));
+    AMBI_RETURN_IF_FAILED(runSections(rctc, kAmbiCtcCrossPath, kAmbiCtcPathSections, paths.cross));
     ambiEqFoldDelay(paths.cross, rctc.crossDelay);
 
     setToImpulse(paths.direct);
-    AMBI_RETURN_IF_FAILED(ambiEqFoldRunSections(rctc, kAmbiCtcDirectPath, kAmbiCtcPathSections, paths.direct));
-    AMBI_RETURN_IF_FAILED(ambiEqFoldRunSections(rctc, kAmbiCtcExtras, rctc.extraCount, paths.direct));
+    AMBI_RETURN_IF_FAILED(runSections(rctc, kAmbiCtcDirectPath, kAmbiCtcPathSections, paths.direct));
+    AMBI_RETURN_IF_FAILED(runSections(rctc, kAmbiCtcExtras, rctc.extraCount, paths.direct));
 
     QorAmbiMathCopy32f(paths.direct, paths.cancel, kLength);
-    AMBI_RETURN_IF_FAILED(ambiEqFoldRunSections(rctc, kAmbiCtcCancelPath, 1, paths.cancel));
+    AMBI_RETURN_IF_FAILED(runSections(rctc, kAmbiCtcCancelPath, 1, paths.cancel));
     ambiEqFoldDelay(paths.cancel, rctc.cancelDelay);
 
     QorAmbiMathAdd32f(paths.direct, paths.cross, response, kLength);

@@ -1,0 +1,161 @@
+#include "engine/ambi/render/reverb.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "OrvixLibraries/engine/ambi/fixtures.h"
+
+namespace test {
+namespace {
+
+AmbiReverbWords BuiltinWords() { return ambiFindFilterSet(*ambiSpacChannels(ambiBuiltinTunings()[0]), 0)->room; }
+
+struct Reverb {
+    explicit Reverb(const AmbiReverbWords& words, uint32_t rate = 48000) {
+        uint64_t size = 0;
+        EXPECT_EQ(ambiReverbGetSize(&words, rate, &size), kAmbiOk);
+        memory = Memory(size);
+        EXPECT_EQ(ambiReverbInit(&reverb, &words, rate, memory.data()), kAmbiOk);
+    }
+
+    /// The answer to a signal on the left send.
+    Stereo Process(const Signal& left) {
+        Stereo signal{left, Signal(left.size())};
+        ambiReverbProcess(&reverb, static_cast<uint32_t>(left.size()), signal[0].data(), signal[1].data());
+        return signal;
+    }
+
+    Words memory;
+    AmbiRoomReverb reverb;
+};
+
+/// Three times the time in which the backward-integrated energy in a band falls from -5 to -25 dB.
+double DecayMs(Signal response, double hz) {
+    for (int pass = 0; pass < 2; ++pass) {
+        const auto w = static_cast<float>(2 * std::numbers::pi * hz / 48000);
+        const float alpha = std::sin(w) / 6;
+        AmbiBiquad bandPass;
+        ambiBiquadSet(&bandPass, 1 + alpha, -2 * std::cos(w), 1 - alpha, alpha, 0, -alpha);
+        ambiBiquadProcess(&bandPass, static_cast<uint32_t>(response.size()), response.data());
+    }
+    std::vector<double> remaining(response.size() + 1);
+    for (size_t n = response.size(); n-- > 0;) {
+        remaining[n] = remaining[n + 1] + double{response[n]} * response[n];
+    }
+    const auto timeTo = [&](double db) {
+        const double level = remaining[0] * std::pow(10, db / 10);
+        return std::find_if(remaining.begin(), remaining.end(), [=](double e) { return e < level; }) - remaining.begin();
+    };
+    return 3 * static_cast<double>(timeTo(-25) - timeTo(-5)) / 48;
+}
+
+size_t Onset(const Signal& signal) {
+    return std::find_if(signal.begin(), signal.end(), [](float x) { return x != 0; }) - signal.begin();
+}
+
+Signal ImpulseResponse(AmbiBiquad biquad) {
+    Signal response = Impulse(8192);
+    ambiBiquadProcess(&biquad, 8192, response.data());
+    return response;
+}
+
+TEST(Reverb, DecaysAsItsWordsSayInEveryBand) {
+    for (const uint32_t lineCount : {4, 8, 16}) {
+        AmbiReverbWords words = BuiltinWords();
+        words.lineCount = lineCount;
+        const Signal response = Reverb(words).Process(Impulse(24000))[0];
+        EXPECT_NEAR(DecayMs(response, 560) / words.midDecay, 1, 0.15) << lineCount;
+        EXPECT_NEAR(DecayMs(response, 8000) / words.highDecay, 1, 0.15) << lineCount;
+        EXPECT_GT(DecayMs(response, 100) / words.midDecay, 1.15) << lineCount;
+    }
+}
+
+TEST(Reverb, FirstReflectionComesAfterThePreDelayAndAClearForgetsEverything) {
+    for (const float preDelayMs : {18.75F, 5.0F}) {  // Longer and shorter than the shortest line.
+        AmbiReverbWords words = BuiltinWords();
+        words.preDelay = preDelayMs;
+        Reverb reverb(words);
+        const Stereo first = reverb.Process(Impulse(4000));
+        EXPECT_EQ(Onset(first[0]), static_cast<size_t>(preDelayMs * 48));
+
+        reverb.Process(Noise(777));
+        ambiReverbClear(&reverb.reverb);
+        EXPECT_EQ(reverb.Process(Impulse(4000)), first);
+    }
+}
+
+TEST(Reverb, InputLevelsShapeTheOutputAndTheBassStaysInTheMiddle) {
+    AmbiReverbWords flat = BuiltinWords();
+    flat.lowLevel = flat.midLevel = flat.highLevel = 0;
+    flat.sideCutoff = 24000;
+    const Stereo reference = Reverb(flat).Process(Impulse(32000));
+
+    AmbiReverbWords shaped = flat;
+    shaped.crossoverA = 8000;  // In either order.
+    shaped.crossoverB = 200;
+    shaped.lowLevel = -12;
+    shaped.midLevel = -6;
+    shaped.highLevel = -50;  // Limited to 30 dB below the middle.
+    shaped.sideCutoff = 400;
+    const Stereo output = Reverb(shaped).Process(Impulse(32000));
+
+    const auto changeDb = [&](double hz, float rightSign) {
+        return ResponseDb(Sum(output[0], Scaled(output[1], rightSign)), hz, 48000) - ResponseDb(Sum(reference[0], Scaled(reference[1], rightSign)), hz, 48000);
+    };
+    EXPECT_NEAR(changeDb(40, 1), -12, 0.3);
+    EXPECT_NEAR(changeDb(200, 1), -9, 0.3);
+    EXPECT_NEAR(changeDb(1000, 1), -6, 0.3);
+    EXPECT_NEAR(changeDb(8000, 1), -21, 0.3);
+    EXPECT_NEAR(changeDb(22000, 1), -36, 0.3);
+    EXPECT_NEAR(changeDb(400, -1) - changeDb(400, 1), -3, 0.3);
+    EXPECT_NEAR(changeDb(100, -1) - changeDb(100, 1), -24, 0.3);
+}
+
+TEST(Reverb, AbsorptionMeetsItsThreeGainsAndStaysStableWithACornerAboveNyquist) {
+    AmbiBiquad absorption;
+    ambiReverbDesignAbsorption(&absorption, 48000, -1, 100, -3, 10000, -9);
+    const Signal response = ImpulseResponse(absorption);
+    for (const auto& [hz, db] : {std::pair{0, -1}, {100, -2}, {1000, -3}, {10000, -6}, {24000, -9}}) {
+        EXPECT_NEAR(ResponseDb(response, hz, 48000), db, 0.06) << hz;
+    }
+
+    AmbiReverbWords words = BuiltinWords();
+    words.highCorner = 20000;
+    const Signal tail = Reverb(words, 24000).Process(Impulse(24000))[0];
+    EXPECT_LT(Peak(SecondHalf(tail)), Peak(tail) * 1e-3);
+}
+
+TEST(Reverb, SizingFollowsTheWords) {
+    const auto analyse = [](const AmbiReverbWords& words) {
+        AmbiReverbSummary summary{};
+        EXPECT_EQ(ambiReverbAnalyse(&words, 48000, &summary), kAmbiOk);
+        return summary;
+    };
+    AmbiReverbWords words = BuiltinWords();
+    const AmbiReverbSummary builtin = analyse(words);
+    EXPECT_EQ(std::vector(builtin.lineLength, builtin.lineLength + 4), (std::vector<uint32_t>{659, 887, 1217, 1637}));
+    EXPECT_EQ(builtin.preDelayCapacity, 241U);
+
+    words.lineCount = 0;
+    for (const auto& [decay, lines] : {std::pair{999.0F, 4U}, {1000.0F, 8U}, {2000.0F, 16U}}) {
+        words.highDecay = decay;
+        EXPECT_EQ(analyse(words).lineCount, lines);
+    }
+    words.lineCount = 4;
+    words.delayScale = 0;
+    words.highDecay = 9000;
+    EXPECT_EQ(analyse(words).lineLength[0], 7159U);
+    EXPECT_EQ(analyse(words).lineLength[3], 7919U);
+
+    uint64_t size = 0;
+    words.preDelay = 0;
+    EXPECT_EQ(ambiReverbGetSize(&words, 48000, &size), kAmbiBadCount);
+    words.midDecay = 0;
+    EXPECT_EQ(ambiReverbGetSize(&words, 48000, &size), kAmbiBadRoomWord);
+    words.lineCount = 5;
+    EXPECT_EQ(ambiReverbGetSize(&words, 48000, &size), kAmbiBadLineCount);
+}
+
+}  // namespace
+}  // namespace test
