@@ -36,9 +36,10 @@ Words MakeFilterSet(uint32_t channelCount, const FilterSet& set) {
     return Closed(words);
 }
 
-QorAmbiResult Compile(const void* raw, uint32_t rate, Words& compiled, decltype(ambiTuningGetSpatialSize) getSize, decltype(ambiTuningCompileSpatial) compile) {
+QorAmbiResult Compile(const void* raw, uint32_t rate, Words& compiled, decltype(ambiTuningGetSpatialSize) getSize,
+                      decltype(ambiTuningCompileSpatial) compile) {
     compiled.clear();
-    Words compiler(kAmbiTuningCompilerBytes / sizeof(uint32_t));
+    static Words compiler(kAmbiTuningCompilerBytes / sizeof(uint32_t));
     const AmbiTuningCompilerConfig config{rate};
     AMBI_RETURN_IF_FAILED(ambiTuningCompilerInit(compiler.data(), &config));
     uint64_t size = 0;
@@ -63,11 +64,15 @@ QorAmbiResult Build(const Config& config, const Words& chunk, Words& memory, Get
     return init(memory.data(), &config, chunk.data());
 }
 
-std::complex<double> UnitDelay(double hz, double rate) { return std::polar(1.0, -2 * std::numbers::pi * hz / rate); }
+std::complex<double> UnitDelay(double hz, double rate) {
+    return std::polar(1.0, -2 * std::numbers::pi * hz / rate);
+}
 
 }  // namespace
 
-Words Memory(uint64_t bytes) { return Words(bytes / sizeof(uint32_t), 0x7FC0BAD0); }
+Words Memory(uint64_t bytes) {
+    return Words(bytes / sizeof(uint32_t), 0x7FC0BAD0);
+}
 
 Words CopyOfChunk(const void* chunk) {
     Words words(ambiChunkSize(chunk) / sizeof(uint32_t));
@@ -111,7 +116,9 @@ Words MakeRgpq(const Equaliser& eq) {
     return Closed(words);
 }
 
-Words DefaultRctc() { return CopyOfChunk(ambiRdevFindRctc(&ambiDefaultDeviceTuning)); }
+Words DefaultRctc() {
+    return CopyOfChunk(ambiRdevFindRctc(&ambiDefaultDeviceTuning));
+}
 
 Words MakeRdev(const std::vector<Words>& children) {
     Words words{0, ambiTag("RDEV"), 2, 1};
@@ -122,7 +129,8 @@ Words MakeRdev(const std::vector<Words>& children) {
 }
 
 Words FullRdev() {
-    const Equaliser eq{{3, 7}, {{{kResonantSection}, {kIdentitySection, kResonantSection}}}, {Noise(5, 1, 1), Noise(5, 1, 2)}, 11};
+    const Equaliser eq{
+        {3, 7}, {{{kResonantSection}, {kIdentitySection, kResonantSection}}}, {Noise(5, 1, 1), Noise(5, 1, 2)}, 11};
     return MakeRdev({MakeRgpq(eq), DefaultRctc()});
 }
 
@@ -154,7 +162,9 @@ Stereo Renderer::Render(const std::vector<Signal>& inputs, size_t frames) {
                 pointers[c] = &buffers[(2 + c) * block];
             }
         }
-        EXPECT_EQ(ambiRenderProcess(get(), inputs.empty() ? nullptr : pointers.data(), static_cast<int32_t>(inputs.size()), outputs), kAmbiOk);
+        EXPECT_EQ(ambiRenderProcess(get(), inputs.empty() ? nullptr : pointers.data(),
+                                    static_cast<int32_t>(inputs.size()), outputs),
+                  kAmbiOk);
         for (size_t ear = 0; ear < 2; ++ear) {
             ears[ear].insert(ears[ear].end(), outputs[ear], outputs[ear] + block);
         }

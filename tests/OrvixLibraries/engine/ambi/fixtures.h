@@ -24,8 +24,8 @@ struct AlignedAllocator {
     template <typename Other>
     AlignedAllocator(const AlignedAllocator<Other>&) {}
 
-    T* allocate(size_t count) { return static_cast<T*>(operator new(count * sizeof(T), std::align_val_t{32})); }
-    void deallocate(T* memory, size_t) { operator delete(memory, std::align_val_t{32}); }
+    T* allocate(size_t count) { return static_cast<T*>(operator new (count * sizeof(T), std::align_val_t{32})); }
+    void deallocate(T* memory, size_t) { operator delete (memory, std::align_val_t{32}); }
     bool operator==(const AlignedAllocator&) const = default;
 };
 

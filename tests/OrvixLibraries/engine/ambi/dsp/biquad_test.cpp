@@ -46,7 +46,8 @@ TEST(Biquad, StereoChainsGiveTheSamplesOfSingleSections) {
             }
         }
         for (const size_t start : {0, 50}) {
-            ambiBiquadProcessStereo(chains[0].data(), chains[1].data(), count, 50, &together[0][start], &together[1][start]);
+            ambiBiquadProcessStereo(chains[0].data(), chains[1].data(), count, 50, &together[0][start],
+                                    &together[1][start]);
         }
         EXPECT_EQ(together, alone) << count;
     }

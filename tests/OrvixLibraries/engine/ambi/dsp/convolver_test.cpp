@@ -35,7 +35,8 @@ struct Convolver : testing::Test {
             Floats spectrum(kLength);
             std::copy_n(&input[start], kBlock, frame.begin());
             ambiFftForward(plan, frame.data(), spectrum.data());
-            ambiFftInverse(plan, ambiConvolverProcess(&convolver, Peak(frame) > 0 ? spectrum.data() : nullptr), frame.data());
+            ambiFftInverse(plan, ambiConvolverProcess(&convolver, Peak(frame) > 0 ? spectrum.data() : nullptr),
+                           frame.data());
             std::transform(frame.begin(), frame.end(), &output[start], &output[start], std::plus<>());
         }
         output.resize(input.size());

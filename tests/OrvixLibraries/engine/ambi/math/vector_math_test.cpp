@@ -34,8 +34,12 @@ class VectorMath : public testing::Test {
 };
 
 using In = const float*;
-const QorAmbiComplex* Pairs(In floats) { return reinterpret_cast<const QorAmbiComplex*>(floats); }
-QorAmbiComplex* Pairs(float* floats) { return reinterpret_cast<QorAmbiComplex*>(floats); }
+const QorAmbiComplex* Pairs(In floats) {
+    return reinterpret_cast<const QorAmbiComplex*>(floats);
+}
+QorAmbiComplex* Pairs(float* floats) {
+    return reinterpret_cast<QorAmbiComplex*>(floats);
+}
 
 /// Pair 0 in its place and the others rotated by one.
 std::vector<unsigned short> Order(size_t pairs) {
@@ -116,7 +120,8 @@ TEST_F(VectorMath, EveryVariantAgreesWithThePortableSetAtOddLengthsAndOffsets) {
         for (const Operation& operation : kOperations) {
             for (const size_t n : {0, 1, 3, 4, 7, 8, 9, 31, 33, 64, 101}) {
                 const size_t offset = 1 + n % 3;
-                EXPECT_LE(MaxDifference(run(variant, operation, n, offset), run(kVariants[0], operation, n, offset)), tolerance)
+                EXPECT_LE(MaxDifference(run(variant, operation, n, offset), run(kVariants[0], operation, n, offset)),
+                          tolerance)
                     << variant.name << ' ' << operation.name << " n=" << n;
             }
         }
@@ -150,8 +155,9 @@ TEST_F(VectorMath, ConversionsRoundAndSaturateAndBytesAreClearedExactly) {
         ambiMathSelectImplementations(variant.features, variant.fma);
         const short tie = variant.features == 0 ? 1 : 0;
         const std::vector<std::pair<float, short>> cases = {
-            {2, 32767},    {-2, -32768},        {1e12F, 32767},        {-1e12F, -32768},   {NAN, -32768},      {INFINITY, 32767},
-            {1, 16384},    {0.5F * kStep, tie}, {-0.5F * kStep, -tie}, {1.6F * kStep, 2}, {-1.4F * kStep, -1},
+            {2, 32767},          {-2, -32768}, {1e12F, 32767},      {-1e12F, -32768},      {NAN, -32768},
+            {INFINITY, 32767},   {1, 16384},   {0.5F * kStep, tie}, {-0.5F * kStep, -tie}, {1.6F * kStep, 2},
+            {-1.4F * kStep, -1},
         };
         Signal floats;
         std::vector<short> expected;

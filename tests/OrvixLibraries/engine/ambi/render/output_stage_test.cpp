@@ -10,7 +10,9 @@ namespace {
 constexpr AmbiOutputConfig kConfig{48000, 32, 0};
 constexpr size_t kFrames = 4096;
 
-std::complex<double> Delay(uint32_t samples, double hz) { return Response(Impulse(samples + 1, 1, samples), hz, 48000); }
+std::complex<double> Delay(uint32_t samples, double hz) {
+    return Response(Impulse(samples + 1, 1, samples), hz, 48000);
+}
 
 TEST(OutputStage, CancellerMatchesItsTransferFunction) {
     AmbiDefaultDeviceTuning tuning = ambiDefaultDeviceTuning;
@@ -35,7 +37,9 @@ TEST(OutputStage, CancellerMatchesItsTransferFunction) {
 
 TEST(OutputStage, EqualiserAppliesEachChannelsDelayFirAndSections) {
     for (const size_t tapCount : {0, 20, 75}) {
-        const Equaliser eq{{0, 45}, {{{kResonantSection}, {kResonantSection, kResonantSection}}}, {Noise(tapCount, 0.3, 1), Noise(tapCount, 0.3, 2)}};
+        const Equaliser eq{{0, 45},
+                           {{{kResonantSection}, {kResonantSection, kResonantSection}}},
+                           {Noise(tapCount, 0.3, 1), Noise(tapCount, 0.3, 2)}};
         OutputStage stage(MakeRdev({MakeRgpq(eq)}).data(), kConfig);
         ASSERT_EQ(stage.result, kAmbiOk);
         const Stereo output = stage.Process({Impulse(512), Impulse(512, 2)});
@@ -43,7 +47,8 @@ TEST(OutputStage, EqualiserAppliesEachChannelsDelayFirAndSections) {
             const auto fir = [&](size_t c) { return tapCount != 0 ? Response(eq.firs[c], hz, 48000) : 1.0; };
             const auto section = Response(kResonantSection, hz, 48000);
             EXPECT_LT(std::abs(Response(output[0], hz, 48000) - fir(0) * section), 1e-4) << tapCount;
-            EXPECT_LT(std::abs(Response(output[1], hz, 48000) - 2.0 * fir(1) * section * section * Delay(45, hz)), 1e-4) << tapCount;
+            EXPECT_LT(std::abs(Response(output[1], hz, 48000) - 2.0 * fir(1) * section * section * Delay(45, hz)), 1e-4)
+                << tapCount;
         }
     }
 }

@@ -26,7 +26,9 @@ Stereo Expected(const AmbiFilterSetBlock& block, const std::vector<Signal>& inpu
     return ears;
 }
 
-double Difference(const Stereo& a, const Stereo& b) { return std::max(MaxDifference(a[0], b[0]), MaxDifference(a[1], b[1])); }
+double Difference(const Stereo& a, const Stereo& b) {
+    return std::max(MaxDifference(a[0], b[0]), MaxDifference(a[1], b[1]));
+}
 
 TEST(Renderer, ConvolvesEveryChannelWithTheActiveSet) {
     constexpr size_t kFrames = 6 * kBlock;
@@ -54,7 +56,8 @@ TEST(Renderer, AddsTheRoomThroughEachChannelsSendGains) {
     const std::vector<Signal> inputs{Noise(kFrames, 1, 1), Noise(kFrames, 1, 2)};
 
     const float* gains = ambiSendGains(block);
-    Stereo room{Sum(Scaled(inputs[0], gains[0]), Scaled(inputs[1], gains[2])), Sum(Scaled(inputs[0], gains[1]), Scaled(inputs[1], gains[3]))};
+    Stereo room{Sum(Scaled(inputs[0], gains[0]), Scaled(inputs[1], gains[2])),
+                Sum(Scaled(inputs[0], gains[1]), Scaled(inputs[1], gains[3]))};
     AmbiRoomReverb reverb;
     Words reverbMemory = Memory(1 << 15);
     ASSERT_EQ(ambiReverbInit(&reverb, &block.room, 48000, reverbMemory.data()), kAmbiOk);
@@ -63,8 +66,10 @@ TEST(Renderer, AddsTheRoomThroughEachChannelsSendGains) {
 
     const Stereo direct = Expected(block, inputs, kFrames);
     Renderer renderer(spac.data(), kConfig);
+    // The 50 Hz shelf magnifies the last bit in which fused and separate sends differ.
     for (int round = 0; round < 2; ++round) {
-        EXPECT_LT(Difference(renderer.Render(inputs, kFrames), {Sum(direct[0], room[0]), Sum(direct[1], room[1])}), 1e-6);
+        EXPECT_LT(Difference(renderer.Render(inputs, kFrames), {Sum(direct[0], room[0]), Sum(direct[1], room[1])}),
+                  1e-5);
         ambiRenderReset(renderer.get());
     }
 }
@@ -77,9 +82,11 @@ TEST(Renderer, UpmixFeedsTheFirstThreeChannelsForOneBlock) {
     const Signal left = Sum(mid, side);
     const Signal right = Sum(mid, Scaled(side, -1));
     const auto upmix = [&] {
-        return ambiRenderUpmixStereo(renderer.get(), Floats(left.begin(), left.end()).data(), Floats(right.begin(), right.end()).data());
+        return ambiRenderUpmixStereo(renderer.get(), Floats(left.begin(), left.end()).data(),
+                                     Floats(right.begin(), right.end()).data());
     };
-    std::vector<Signal> spread{Scaled(mid, 0.3F), Sum(Scaled(mid, 0.7F), side), Sum(Scaled(mid, 0.7F), Scaled(side, -1)), {}};
+    std::vector<Signal> spread{
+        Scaled(mid, 0.3F), Sum(Scaled(mid, 0.7F), side), Sum(Scaled(mid, 0.7F), Scaled(side, -1)), {}};
 
     ASSERT_EQ(upmix(), kAmbiOk);
     EXPECT_LT(Difference(renderer.Render({}, kBlock), Expected(FilterSetOf(spac, 0), spread, kBlock)), 1e-6);

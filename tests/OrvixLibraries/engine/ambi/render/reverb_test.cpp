@@ -9,7 +9,9 @@
 namespace test {
 namespace {
 
-AmbiReverbWords BuiltinWords() { return ambiFindFilterSet(*ambiSpacChannels(ambiBuiltinTunings()[0]), 0)->room; }
+AmbiReverbWords BuiltinWords() {
+    return ambiFindFilterSet(*ambiSpacChannels(ambiBuiltinTunings()[0]), 0)->room;
+}
 
 struct Reverb {
     explicit Reverb(const AmbiReverbWords& words, uint32_t rate = 48000) {
@@ -45,7 +47,8 @@ double DecayMs(Signal response, double hz) {
     }
     const auto timeTo = [&](double db) {
         const double level = remaining[0] * std::pow(10, db / 10);
-        return std::find_if(remaining.begin(), remaining.end(), [=](double e) { return e < level; }) - remaining.begin();
+        return std::find_if(remaining.begin(), remaining.end(), [=](double e) { return e < level; }) -
+               remaining.begin();
     };
     return 3 * static_cast<double>(timeTo(-25) - timeTo(-5)) / 48;
 }
@@ -101,7 +104,8 @@ TEST(Reverb, InputLevelsShapeTheOutputAndTheBassStaysInTheMiddle) {
     const Stereo output = Reverb(shaped).Process(Impulse(32000));
 
     const auto changeDb = [&](double hz, float rightSign) {
-        return ResponseDb(Sum(output[0], Scaled(output[1], rightSign)), hz, 48000) - ResponseDb(Sum(reference[0], Scaled(reference[1], rightSign)), hz, 48000);
+        return ResponseDb(Sum(output[0], Scaled(output[1], rightSign)), hz, 48000) -
+               ResponseDb(Sum(reference[0], Scaled(reference[1], rightSign)), hz, 48000);
     };
     EXPECT_NEAR(changeDb(40, 1), -12, 0.3);
     EXPECT_NEAR(changeDb(200, 1), -9, 0.3);

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "OrvixLibraries/engine/ambi/fixtures.h"
-#include "support/AllocationCounter.h"
 #include "engine/ambi/tuning/compiler.h"
+#include "support/AllocationCounter.h"
 
 namespace test {
 namespace {
@@ -67,7 +67,8 @@ TEST(BuiltinTunings, ASourceOnTheLeftReachesTheLeftEarFirstAndLouder) {
         double leadMs;  // Woodworth's formula for a head of 8.75 cm radius.
     };
     for (const uint32_t rate : {48000, 44100}) {
-        for (const Case& c : {Case{0, 1, 0.26}, Case{3, 1, 0.49}, Case{4, 1, 0.26}, Case{5, 1, 0.26}, Case{6, 1, 0.26}, Case{7, 1, 0.26}, Case{7, 7, 0.66}}) {
+        for (const Case& c : {Case{0, 1, 0.26}, Case{3, 1, 0.49}, Case{4, 1, 0.26}, Case{5, 1, 0.26}, Case{6, 1, 0.26},
+                              Case{7, 1, 0.26}, Case{7, 7, 0.66}}) {
             SCOPED_TRACE(testing::Message() << rate << " Hz, tuning " << c.tuning << " channel " << c.channel);
             Renderer renderer(ambiBuiltinTunings()[c.tuning], {rate, 1024});
             ASSERT_EQ(renderer.result, kAmbiOk);

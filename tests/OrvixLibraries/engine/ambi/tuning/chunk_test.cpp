@@ -8,7 +8,9 @@
 namespace test {
 namespace {
 
-constexpr uint32_t Bits(float value) { return std::bit_cast<uint32_t>(value); }
+constexpr uint32_t Bits(float value) {
+    return std::bit_cast<uint32_t>(value);
+}
 constexpr uint32_t kSubnormal = 1;
 constexpr uint32_t kNan = 0x7FC00000;
 
@@ -33,43 +35,44 @@ TEST(Chunks, SpatialValidatorNamesTheFirstFault) {
     // Three channels of five taps: a block is 24 + 30 + 6 + 6 words.
     constexpr size_t kRchn = 3, kSet1 = 9, kSet2 = kSet1 + 66, kRpan = kSet2 + 66, kCodes = kRpan + 15;
     const Words spac = MakeSpac(3, 3, {{.room = true}, {.upmix = true}});
-    ExpectVerdicts(spac, ambiTuningValidateSpac, {
-        {"short", {{0, 11}}, -25},
-        {"tag", {{1, 0}}, -37},
-        {"version", {{2, 1}}, -38},
-        {"compiled channels", {{kRchn + 1, ambiTag("CHAN")}}, -37},
-        {"channel version", {{kRchn + 2, 1}}, -38},
-        {"low rate", {{kRchn + 3, 23999}}, -9},
-        {"high rate", {{kRchn + 3, 192001}}, -9},
-        {"1000 channels", {{kRchn + 4, 1000}}, -31},
-        {"no known set", {{kRchn + 5, 4}}, -37},
-        {"no taps", {{kSet1 + 1, 0}}, -31},
-        {"too many taps", {{kSet2 + 1, 1000000}}, -31},
-        {"more taps than the block holds", {{kSet2 + 1, 6}}, -25},
-        {"block leaves its chunk", {{kSet2, 268}}, -25},
-        {"channel counts disagree", {{kSet2 + 2, 2}}, -31},
-        {"level", {{kSet1 + 5, Bits(51)}}, -1},
-        {"NaN decay", {{kSet1 + 12, kNan}}, -1},
-        {"scale", {{kSet1 + 17, Bits(1.5F)}}, -1},
-        {"side cut-off", {{kSet1 + 18, Bits(19)}}, -1},
-        {"lines before side cut-off", {{kSet1 + 15, 5}, {kSet1 + 18, Bits(19)}}, -11},
-        {"unused room words", {{kSet2 + 15, 5}}, 0},
-        {"mix", {{kSet2 + 21, kNan}}, -31},
-        {"unused upmix words", {{kSet1 + 21, kNan}}, 0},
-        {"subnormal last tap", {{kSet2 + 53, kSubnormal}}, -43},
-        {"negative zero", {{kSet2 + 53, Bits(-0.0F)}}, 0},
-        {"infinite last send", {{kSet2 + 59, Bits(INFINITY)}}, -43},
-        {"fold-down gains are not checked", {{kSet2 + 60, kNan}}, 0},
-        {"short layout", {{kRpan, 23}}, -25},
-        {"layout tag", {{kRpan + 1, 0}}, -37},
-        {"large group", {{kRpan + 5, 101}}, -26},
-        {"no speakers", {{kRpan + 2, 0}, {kRpan + 4, 0}}, -26},
-        {"more speakers than the layout holds", {{kRpan + 3, 1}}, -25},
-        {"fewer speakers than channels", {{kRpan + 2, 0}, {kSet2 + 22, 0}}, -31},
-        {"direction", {{kCodes - 1, kNan}}, -43},
-        {"upmix order", {{kCodes, 2}, {kCodes + 1, 1}}, -35},
-        {"any order without upmix", {{kCodes, 2}, {kCodes + 1, 1}, {kSet2 + 22, 0}}, 0},
-    });
+    ExpectVerdicts(spac, ambiTuningValidateSpac,
+                   {
+                       {"short", {{0, 11}}, -25},
+                       {"tag", {{1, 0}}, -37},
+                       {"version", {{2, 1}}, -38},
+                       {"compiled channels", {{kRchn + 1, ambiTag("CHAN")}}, -37},
+                       {"channel version", {{kRchn + 2, 1}}, -38},
+                       {"low rate", {{kRchn + 3, 23999}}, -9},
+                       {"high rate", {{kRchn + 3, 192001}}, -9},
+                       {"1000 channels", {{kRchn + 4, 1000}}, -31},
+                       {"no known set", {{kRchn + 5, 4}}, -37},
+                       {"no taps", {{kSet1 + 1, 0}}, -31},
+                       {"too many taps", {{kSet2 + 1, 1000000}}, -31},
+                       {"more taps than the block holds", {{kSet2 + 1, 6}}, -25},
+                       {"block leaves its chunk", {{kSet2, 268}}, -25},
+                       {"channel counts disagree", {{kSet2 + 2, 2}}, -31},
+                       {"level", {{kSet1 + 5, Bits(51)}}, -1},
+                       {"NaN decay", {{kSet1 + 12, kNan}}, -1},
+                       {"scale", {{kSet1 + 17, Bits(1.5F)}}, -1},
+                       {"side cut-off", {{kSet1 + 18, Bits(19)}}, -1},
+                       {"lines before side cut-off", {{kSet1 + 15, 5}, {kSet1 + 18, Bits(19)}}, -11},
+                       {"unused room words", {{kSet2 + 15, 5}}, 0},
+                       {"mix", {{kSet2 + 21, kNan}}, -31},
+                       {"unused upmix words", {{kSet1 + 21, kNan}}, 0},
+                       {"subnormal last tap", {{kSet2 + 53, kSubnormal}}, -43},
+                       {"negative zero", {{kSet2 + 53, Bits(-0.0F)}}, 0},
+                       {"infinite last send", {{kSet2 + 59, Bits(INFINITY)}}, -43},
+                       {"fold-down gains are not checked", {{kSet2 + 60, kNan}}, 0},
+                       {"short layout", {{kRpan, 23}}, -25},
+                       {"layout tag", {{kRpan + 1, 0}}, -37},
+                       {"large group", {{kRpan + 5, 101}}, -26},
+                       {"no speakers", {{kRpan + 2, 0}, {kRpan + 4, 0}}, -26},
+                       {"more speakers than the layout holds", {{kRpan + 3, 1}}, -25},
+                       {"fewer speakers than channels", {{kRpan + 2, 0}, {kSet2 + 22, 0}}, -31},
+                       {"direction", {{kCodes - 1, kNan}}, -43},
+                       {"upmix order", {{kCodes, 2}, {kCodes + 1, 1}}, -35},
+                       {"any order without upmix", {{kCodes, 2}, {kCodes + 1, 1}, {kSet2 + 22, 0}}, 0},
+                   });
     EXPECT_EQ(ambiTuningValidateChannels(&spac[kRchn], false), -37);
 }
 
@@ -77,25 +80,26 @@ TEST(Chunks, DeviceValidatorNamesTheFirstFault) {
     // Three sections and two FIRs of five taps.
     constexpr size_t kRgpq = 4, kRctc = kRgpq + 10 + 18 + 10;
     const Words rdev = FullRdev();
-    ExpectVerdicts(rdev, ambiTuningValidateRdev, {
-        {"short", {{0, 15}}, -25},
-        {"empty", {{0, 16}}, -39},
-        {"tag", {{1, ambiTag("DEVP")}}, -37},
-        {"version", {{2, 3}}, -38},
-        {"word 3", {{3, 3}}, -37},
-        {"equaliser alone", {{0, 4 * kRctc}}, 0},
-        {"equaliser leaves the tuning", {{0, 4 * kRctc - 4}}, -25},
-        {"equaliser version", {{kRgpq + 2, 1}}, -38},
-        {"section counts that wrap around", {{kRgpq + 7, 0x80000000}, {kRgpq + 8, 0x80000000}}, -25},
-        {"more taps than it holds", {{kRgpq + 9, 6}}, -25},
-        {"last tap", {{kRctc - 1, kSubnormal}}, -43},
-        {"short canceller", {{kRctc, 35}}, -25},
-        {"canceller leaves the tuning", {{kRctc, 232}}, -25},
-        {"canceller version", {{kRctc + 2, 7}}, -38},
-        {"rates differ", {{kRctc + 3, 44100}}, -9},
-        {"extra count that wraps around", {{kRctc + 6, 0xFFFFFFFB}}, -25},
-        {"last section", {{rdev.size() - 1, kNan}}, -43},
-    });
+    ExpectVerdicts(rdev, ambiTuningValidateRdev,
+                   {
+                       {"short", {{0, 15}}, -25},
+                       {"empty", {{0, 16}}, -39},
+                       {"tag", {{1, ambiTag("DEVP")}}, -37},
+                       {"version", {{2, 3}}, -38},
+                       {"word 3", {{3, 3}}, -37},
+                       {"equaliser alone", {{0, 4 * kRctc}}, 0},
+                       {"equaliser leaves the tuning", {{0, 4 * kRctc - 4}}, -25},
+                       {"equaliser version", {{kRgpq + 2, 1}}, -38},
+                       {"section counts that wrap around", {{kRgpq + 7, 0x80000000}, {kRgpq + 8, 0x80000000}}, -25},
+                       {"more taps than it holds", {{kRgpq + 9, 6}}, -25},
+                       {"last tap", {{kRctc - 1, kSubnormal}}, -43},
+                       {"short canceller", {{kRctc, 35}}, -25},
+                       {"canceller leaves the tuning", {{kRctc, 232}}, -25},
+                       {"canceller version", {{kRctc + 2, 7}}, -38},
+                       {"rates differ", {{kRctc + 3, 44100}}, -9},
+                       {"extra count that wraps around", {{kRctc + 6, 0xFFFFFFFB}}, -25},
+                       {"last section", {{rdev.size() - 1, kNan}}, -43},
+                   });
     EXPECT_EQ(ambiTuningValidateCtc2(&rdev[kRctc]), -37);
     EXPECT_EQ(ambiTuningValidateGpeq(&rdev[kRgpq]), -37);
 

@@ -12,7 +12,8 @@ TEST(Compiler, SpatialSizesAndContents) {
         size_t tuning;
         uint32_t rate, size, usedTaps, tapCount;
     };
-    for (const Case& c : {Case{4, 48000, 82200, 1024, 1024}, Case{4, 44100, 75800, 941, 944}, Case{2, 44100, 22824, 941, 944}, Case{4, 32000, 55320, 683, 688}}) {
+    for (const Case& c : {Case{4, 48000, 82200, 1024, 1024}, Case{4, 44100, 75800, 941, 944},
+                          Case{2, 44100, 22824, 941, 944}, Case{4, 32000, 55320, 683, 688}}) {
         SCOPED_TRACE(c.size);
         Words spac = CopyOfChunk(ambiBuiltinTunings()[c.tuning]);
         Words chan;
@@ -78,11 +79,17 @@ TEST(Compiler, DeviceTuningMovesToAnotherRate) {
 
     // The canceller's delays go to the nearest sample, every other count up.
     using Counts = std::vector<uint32_t>;
-    EXPECT_EQ((Counts{moved.eq->latency, moved.eq->delayLeft, moved.eq->delayRight, moved.eq->firTapCount}), (Counts{11, 3, 7, 16}));
+    EXPECT_EQ((Counts{moved.eq->latency, moved.eq->delayLeft, moved.eq->delayRight, moved.eq->firTapCount}),
+              (Counts{11, 3, 7, 16}));
     EXPECT_EQ((Counts{moved.ctc->crossDelay, moved.ctc->cancelDelay, moved.ctc->latency}), (Counts{18, 5, 19}));
-    EXPECT_LT(std::abs(Response(*ambiGpeqSection(moved.eq, 1, 1), 1000, 44100) - Response(kResonantSection, 1000, 48000)), 1e-3);
+    EXPECT_LT(
+        std::abs(Response(*ambiGpeqSection(moved.eq, 1, 1), 1000, 44100) - Response(kResonantSection, 1000, 48000)),
+        1e-3);
     for (uint32_t i = 0; i < 8; ++i) {
-        EXPECT_LT(std::abs(Response(*ambiCtcSection(moved.ctc, i), 700, 44100) - Response(ambiDefaultDeviceTuning.sections[i], 700, 48000)), 2e-3) << i;
+        EXPECT_LT(std::abs(Response(*ambiCtcSection(moved.ctc, i), 700, 44100) -
+                           Response(ambiDefaultDeviceTuning.sections[i], 700, 48000)),
+                  2e-3)
+            << i;
     }
 }
 
@@ -98,7 +105,8 @@ TEST(Compiler, Refusals) {
 
     const Words spac = MakeSpac(1, 1, {{}});
     for (const uint32_t rate : {999, 1000, 1000000, 1000001}) {
-        EXPECT_EQ(CompileSpatial(spac.data(), rate, compiled), rate == 999 || rate == 1000001 ? kAmbiBadSampleRate : kAmbiOk);
+        EXPECT_EQ(CompileSpatial(spac.data(), rate, compiled),
+                  rate == 999 || rate == 1000001 ? kAmbiBadSampleRate : kAmbiOk);
     }
     EXPECT_EQ(CompileSpatial(reinterpret_cast<const char*>(spac.data()) + 2, 48000, compiled), kAmbiMisaligned);
 

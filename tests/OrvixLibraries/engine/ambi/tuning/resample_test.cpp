@@ -36,7 +36,8 @@ struct Resample : testing::Test {
 TEST_F(Resample, TableHoldsAKaiserWindowedSinc) {
     for (const double x : {0.3, -0.3, 1.0, 2.71, 7.5, 9.9}) {
         const double window = std::cyl_bessel_i(0, 5 * std::sqrt(1 - x * x / 100)) / std::cyl_bessel_i(0, 5.0);
-        EXPECT_NEAR(ambiSincLookup(&table, x), window * std::sin(std::numbers::pi * x) / (std::numbers::pi * x), 2e-6) << x;
+        EXPECT_NEAR(ambiSincLookup(&table, x), window * std::sin(std::numbers::pi * x) / (std::numbers::pi * x), 2e-6)
+            << x;
     }
     EXPECT_EQ(ambiSincLookup(&table, 0), 1);
     EXPECT_EQ(ambiSincLookup(&table, 10.002), 0);
@@ -82,7 +83,7 @@ TEST_F(Resample, RefusesBadArgumentsBeforeWriting) {
 
 TEST(BiquadRemap, KeepsTheAnaloguePrototype) {
     const AmbiSection sections[] = {
-        kResonantSection,                     // Complex zeros and poles.
+        kResonantSection,                      // Complex zeros and poles.
         {0.25F, 0.5F, 0.25F, 1, -1.2F, 0.6F},  // Both zeros at the Nyquist frequency,
         {1, 0, -1, 1, -0.5F, 0.06F},           // one of them, with real poles,
         {2, -1, 0, 1, -0.9F, 0},               // and a first-order section.
@@ -105,8 +106,8 @@ TEST(BiquadRemap, KeepsTheAnaloguePrototype) {
 
 TEST(BiquadRemap, RefusesWhatCannotBeMoved) {
     double sections[][6] = {
-        {1, 0, 0, 1, 1, 0},  {1, 0, 0, 1, -1, 0}, {1, 0, 0, 1, 0, 1.1},  // Poles at -1, at 1, and outside.
-        {0, 1, 0, 1, 0, 0},  {1, 0, 0, 0, 1, 0},
+        {1, 0, 0, 1, 1, 0}, {1, 0, 0, 1, -1, 0}, {1, 0, 0, 1, 0, 1.1},  // Poles at -1, at 1, and outside.
+        {0, 1, 0, 1, 0, 0}, {1, 0, 0, 0, 1, 0},
     };
     for (auto& section : sections) {
         EXPECT_FALSE(ambiBiquadRemap(section, 48000, 44100, nullptr)) << &section - sections;
