@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "qor-orvix-util/QORDebugTrace.h"
-#include "qor-orvix-util/platform/HostPlatform.h"
 
 namespace {
 
@@ -22,7 +21,7 @@ void ForEachTuningParameter(Blob& blob, Visit visit) {
 }  // namespace
 
 QOROrvixUtility::QOROrvixUtility(OrvixInstance* const* handle, const char* slot)
-    : engineHandle(handle), apoSlot(slot != nullptr ? slot : ""), moduleFolder(FindModuleFolder(kModuleApo)) {
+    : engineHandle(handle), apoSlot(slot != nullptr ? slot : "") {
     InitTechInfo();
     BuildControlTable();
     bassLevel.SetInput(Current(kRowSublmBassLevel));

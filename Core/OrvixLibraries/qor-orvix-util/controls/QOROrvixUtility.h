@@ -1,6 +1,5 @@
 #pragma once
 
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -87,7 +86,6 @@ private:
 
     // QOROrvixUtilityTexts.cpp
     void SetTextControl(int32_t row, const QORTechValue& value);
-    const std::wstring& RefreshModuleFolder();
     void LoadParametricEq(QORTechControlEntry& entry);
     void LoadHeadphoneEq(const QORTechControlEntry& entry, bool fallBackToFile);
     void SendHearingTest(const QORTechControlEntry& entry);
@@ -97,7 +95,6 @@ private:
     uint32_t sampleRate = 48000;
     uint32_t channelCount = 0;
     std::string apoSlot;
-    std::wstring moduleFolder;  ///< While it is empty, no file is opened.
     ToneSettings tone;
     QORTechRangedValue bassLevel;
     QORTechRangedValue deLevel;

@@ -18,12 +18,12 @@ void QOROrvixUtility::SetTextControl(int32_t row, const QORTechValue& value) {
     const RateFamily family = RateFamilyOf(sampleRate);
     switch (row) {
         case kRowBlobFile:
-            if (const auto blob = ReadTuningFile(RefreshModuleFolder(), value.Text())) {
+            if (const auto blob = ReadTuningFile(LibraryFolder(), value.Text())) {
                 ApplyTuningBlob(*blob);
             }
             break;
         case kRowCtcBlob:
-            if (const auto record = ReadCrosstalkFile(RefreshModuleFolder(), value.Text())) {
+            if (const auto record = ReadCrosstalkFile(LibraryFolder(), value.Text())) {
                 Send(kOrvixParamAmbiDeviceTuning, *record);
             }
             break;
@@ -55,18 +55,12 @@ void QOROrvixUtility::SetTextControl(int32_t row, const QORTechValue& value) {
     }
 }
 
-const std::wstring& QOROrvixUtility::RefreshModuleFolder() {
-    if (!moduleFolder.empty()) {
-        moduleFolder = FindModuleFolder(kModuleController);
-    }
-    return moduleFolder;
-}
-
 void QOROrvixUtility::LoadParametricEq(QORTechControlEntry& entry) {
     const std::string name = entry.current.Text();
-    if (const auto record = ReadParametricEqFile(RefreshModuleFolder(), name)) {
+    const std::wstring folder = LibraryFolder();
+    if (const auto record = ReadParametricEqFile(folder, name)) {
         // The control tells which file was loaded: by its full path, where narrow text can hold that.
-        entry.current = QORTechValue((WideToNarrow(moduleFolder) + name).c_str());
+        entry.current = QORTechValue((WideToNarrow(folder) + name).c_str());
         Send(kOrvixParamAeqCoeffs, *record);
     }
 }
@@ -78,7 +72,7 @@ void QOROrvixUtility::LoadHeadphoneEq(const QORTechControlEntry& entry, bool fal
         blob = ReadStoredHeadphoneTuning(is48k ? kHeadphoneTuningValue48k : kHeadphoneTuningValue44k);
     }
     if (!blob && fallBackToFile) {
-        blob = ReadHeadphoneEqFile(RefreshModuleFolder(), entry.current.Text());
+        blob = ReadHeadphoneEqFile(LibraryFolder(), entry.current.Text());
     }
     if (!blob) {
         return;

@@ -5,7 +5,6 @@
 #include <optional>
 #include <string>
 
-#include "common/win/ModuleFolders.h"
 #include "qor-orvix-util/tuning/OrvixTuningBlob.h"
 
 /// Where the headphone tunings are stored, below HKLM, on systems without the APO settings framework.
@@ -16,8 +15,8 @@ inline constexpr wchar_t kHeadphoneTuningValue44k[] = L"qor_orvix_44k";
 /// Empty unless the value is a REG_BINARY of exactly a blob's size.
 std::optional<OrvixTuningBlob> ReadStoredHeadphoneTuning(const wchar_t* valueName);
 
-/// GetModuleFolder, where there is one.
-std::wstring FindModuleFolder(QORAPOModuleKind kind);
+/// The folder of this library, in which the files that controls name are looked up. It ends in a separator.
+std::wstring LibraryFolder();
 
 void SendToDebugger(const char* text);
 void SendToDebugger(const wchar_t* text);

@@ -4,7 +4,7 @@ std::optional<OrvixTuningBlob> ReadStoredHeadphoneTuning(const wchar_t* /*valueN
     return std::nullopt;
 }
 
-std::wstring FindModuleFolder(QORAPOModuleKind /*kind*/) {
+std::wstring LibraryFolder() {
     return {};
 }
 

@@ -1,5 +1,6 @@
 #include <cstring>
 
+#include "common/win/ModuleFolders.h"
 #include "common/win/Registry.h"
 #include "qor-orvix-util/platform/HostPlatform.h"
 
@@ -14,8 +15,8 @@ std::optional<OrvixTuningBlob> ReadStoredHeadphoneTuning(const wchar_t* valueNam
     return blob;
 }
 
-std::wstring FindModuleFolder(QORAPOModuleKind kind) {
-    return GetModuleFolder(kind);
+std::wstring LibraryFolder() {
+    return GetModuleFolder(kModuleController);
 }
 
 void SendToDebugger(const char* text) {
