@@ -1,11 +1,15 @@
 #include "engine/stages/aeq.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <iterator>
 
+#include "engine/dsp/delay.h"
 #include "engine/dsp/fixed_point.h"
 #include "engine/dsp/param_value.h"
 #include "engine/dsp/versions.h"
 #include "engine/stages/aeq/fir.h"
+#include "engine/stages/param_rows.h"
 
 namespace {
 
@@ -13,33 +17,24 @@ constexpr uint32_t kRecordSize = 280;
 constexpr uint8_t kLeastCommonMinorVersion = 1;
 constexpr int32_t kOneSectionOrder = 2;
 
-/// The gains, in the order of their ids.
-struct GainParam {
-    OrvixParamId id;
-    OrvixResult error;
-    size_t offsetInRecord;
-    float OrvixAeq::*gain;
-};
+using Settings = OrvixAeqSettings;
 
-constexpr GainParam kGains[] = {
-    {kOrvixParamAeqInputGain, kOrvixErrAeqInputGain, offsetof(OrvixAeqSettings, inputGain), &OrvixAeq::inputGain},
-    {kOrvixParamAeqOutputGain, kOrvixErrAeqOutputGain, offsetof(OrvixAeqSettings, outputGain), &OrvixAeq::outputGain},
-    {kOrvixParamAeqBypassGain, kOrvixErrAeqBypassGain, offsetof(OrvixAeqSettings, bypassGain), &OrvixAeq::bypassGain},
+constexpr OrvixParamRow<OrvixAeq> kRows[] = {
+    {offsetof(Settings, enable), 4, 0, 1, kOrvixErrAeqEnable, orvixApplyWith<orvixAeqSetEnable>},
+    {offsetof(Settings, inputGain), 2, 0, kOrvixUnityQ15, kOrvixErrAeqInputGain, orvixApplyWith<orvixAeqSetInputGain>},
+    {offsetof(Settings, outputGain), 2, 0, kOrvixUnityQ15, kOrvixErrAeqOutputGain,
+     orvixApplyWith<orvixAeqSetOutputGain>},
+    {offsetof(Settings, bypassGain), 2, 0, kOrvixUnityQ15, kOrvixErrAeqBypassGain,
+     orvixApplyWith<orvixAeqSetBypassGain>},
 };
-static_assert(offsetof(OrvixAeqSettings, enable) == 0, "A record starts with the value of the enable id");
+static_assert(std::size(kRows) == kOrvixParamAeqCoeffs - kOrvixParamAeqEnable);
+
+bool isOwnId(OrvixParamId id) {
+    return id >= kOrvixParamAeqEnable && id <= kOrvixParamAeqAll;
+}
 
 OrvixResult setGain(float& gain, int16_t q15) {
     return orvixStoreUnitGain(gain, orvixGainFromQ15(q15));
-}
-
-void runDelay(OrvixAeq& aeq, float* buf, uint32_t n, float* scratch) {
-    const uint32_t delay = std::min<uint32_t>(aeq.delay, kOrvixMaxAeqDelay);
-    const uint32_t exchanged = std::min(delay, n);
-    orvixVecCopy(aeq.history, scratch, exchanged);
-    orvixVecCopy(aeq.history + exchanged, aeq.history, delay - exchanged);
-    orvixVecCopy(buf + n - exchanged, aeq.history + delay - exchanged, exchanged);
-    orvixVecCopy(buf, buf + exchanged, n - exchanged);
-    orvixVecCopy(scratch, buf, exchanged);
 }
 
 }  // namespace
@@ -92,7 +87,7 @@ OrvixResult orvixAeqProcess(OrvixAeq* aeq, float* in, float* out, uint32_t n, vo
     }
     orvixVecCopy(in, out, n);
     orvixApplyGain(out, n, aeq->enable != 0 ? aeq->outputGain : aeq->bypassGain);
-    runDelay(*aeq, out, n, orvixAlignUp<float>(scratch));
+    orvixDelayBlock(aeq->history, out, n, aeq->delay);
     return kOrvixOk;
 }
 
@@ -104,36 +99,22 @@ OrvixResult orvixAeqSetParam(OrvixAeq* aeq, OrvixParamId id, const void* value) 
         const auto biquads = orvixReadValue<OrvixAeqBiquadSet>(value);
         return orvixAeqSetBiquads(aeq, &biquads) == kOrvixOk ? kOrvixOk : kOrvixErrAeqBiquads;
     }
-    const bool record = id == kOrvixParamAeqAll;
-    if ((record || id == kOrvixParamAeqEnable) && orvixAeqSetEnable(aeq, orvixReadValue<uint32_t>(value)) != kOrvixOk) {
-        return kOrvixErrAeqEnable;
-    }
-    for (const GainParam& param : kGains) {
-        if (record || id == param.id) {
-            const void* field = static_cast<const std::byte*>(value) + (record ? param.offsetInRecord : 0);
-            if (setGain(aeq->*param.gain, orvixReadValue<int16_t>(field)) != kOrvixOk) {
-                return param.error;
-            }
-        }
-    }
-    return kOrvixOk;
+    return isOwnId(id) ? orvixSetRowOrAll(kRows, aeq, id - kOrvixParamAeqEnable, value) : kOrvixOk;
 }
 
 OrvixResult orvixAeqGetParam(const OrvixAeq* aeq, OrvixParamId id, void* out) {
     if (aeq == nullptr) {
         return kOrvixErrNullInstance;
     }
-    const bool record = id == kOrvixParamAeqAll;
-    if (record || id == kOrvixParamAeqEnable) {
-        orvixWriteValue(out, aeq->enable);
+    if (id == kOrvixParamAeqCoeffs) {
+        return kOrvixWarnNotReadable;
     }
-    for (const GainParam& param : kGains) {
-        if (record || id == param.id) {
-            orvixWriteValue(static_cast<std::byte*>(out) + (record ? param.offsetInRecord : 0),
-                            orvixGainToQ15(aeq->*param.gain));
-        }
+    if (isOwnId(id)) {
+        const Settings settings = {aeq->enable, orvixGainToQ15(aeq->inputGain), orvixGainToQ15(aeq->outputGain),
+                                   orvixGainToQ15(aeq->bypassGain)};
+        orvixGetRowOrAll(kRows, &settings, id - kOrvixParamAeqEnable, out);
     }
-    return id == kOrvixParamAeqCoeffs ? kOrvixWarnNotReadable : kOrvixOk;
+    return kOrvixOk;
 }
 
 OrvixResult orvixAeqSetBiquads(OrvixAeq* aeq, const OrvixAeqBiquadSet* biquads) {

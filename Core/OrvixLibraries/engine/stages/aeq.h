@@ -2,6 +2,7 @@
 // bypass gain and the same delay.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "engine/dsp/allocation.h"
@@ -21,7 +22,7 @@ struct OrvixAeq {
     uint32_t firTaps = 0;  ///< Below 2 the FIR is off.
     uint32_t maxOrder = 0;
     uint32_t maxFirOrder = 0;
-    float history[kOrvixMaxAeqDelay] = {};  ///< The `delay` samples that are due next, oldest first.
+    std::array<float, kOrvixMaxAeqDelay> history{};  ///< The `delay` samples that are due next, oldest first.
     OrvixBiquadCascade* cascade = nullptr;
     OrvixAeqFir* fir = nullptr;
 };
