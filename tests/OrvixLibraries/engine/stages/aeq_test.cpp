@@ -79,12 +79,23 @@ TEST_F(Aeq, DisabledItIsTheBypassGainAndADelayOfFiftyAtMost) {
     }
 }
 
+TEST_F(Aeq, AResetClearsTheFirstBiquadAndLetsTheRestRingOut) {
+    const float twoUnitDelays[] = {0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 1};
+    const OrvixAeqBiquadSet biquads{4, 0, twoUnitDelays};
+    ASSERT_EQ(orvixAeqSetBiquads(aeq, &biquads), kOrvixOk);
+    orvixAeqSetDelay(aeq, 1);
+    Run({1, 2, 3, 4}, 4);
+    orvixAeqReset(aeq);
+    EXPECT_EQ(Run(Signal(4), 4), (Signal{2, 3, 0, 0}));
+}
+
 TEST_F(Aeq, RefusalsChangeNothing) {
     const int32_t kRefused[][3] = {
         {kOrvixParamAeqEnable, 2, kOrvixErrAeqEnable},
         {kOrvixParamAeqInputGain, -1, kOrvixErrAeqInputGain},
         {kOrvixParamAeqOutputGain, -1, kOrvixErrAeqOutputGain},
         {kOrvixParamAeqBypassGain, -1, kOrvixErrAeqBypassGain},
+        {kOrvixParamAeqAll + 1, 0, kOrvixOk},
     };
     for (const auto& [id, value, result] : kRefused) {
         EXPECT_EQ(orvixAeqSetParam(aeq, id, &value), result);

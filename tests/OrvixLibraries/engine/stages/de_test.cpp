@@ -50,6 +50,18 @@ TEST_F(De, LiftsTheTrebleOfTheMidSignalAlikeAtEveryRate) {
     }
 }
 
+TEST_F(De, TheLevelScalesOnlyTheLiftAndTheOtherGainsEverything) {
+    orvixHpMixSetWetGain(mix, 0);
+    EXPECT_EQ(Run({impulse})[0], impulse);
+
+    orvixHpMixSetWetGain(mix, 16384);
+    orvixHpMixSetInputGain(mix, 0.5F);
+    orvixHpMixSetMixGain(mix, 0.25F);
+    const Signal response = Run({impulse})[0];
+    EXPECT_NEAR(test::ResponseDb(response, 0, 48000), test::ToDb(0.125), 0.001);
+    EXPECT_NEAR(test::ResponseDb(response, 24000, 48000), test::ToDb(0.125 * (1 + 1.9952623 / 2)), 0.001);
+}
+
 TEST_F(De, OnlyScalesTheSideSignalAndOnlyFiltersTheFirstOfOtherLayouts) {
     const auto side = Run({impulse, test::Impulse(kFrames, -1.0F)});
     EXPECT_EQ(side[0], test::Impulse(kFrames, 1.4158915F));

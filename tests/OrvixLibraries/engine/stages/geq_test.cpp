@@ -6,7 +6,7 @@
 #include <cmath>
 #include <thread>
 
-#include "engine/stages/geq/tables.h"
+#include "engine/stages/geq/design.h"
 #include "support/AllocationCounter.h"
 #include "support/engine_memory.h"
 #include "support/signals.h"
@@ -90,6 +90,12 @@ TEST(Geq, CompensationMatchesTheTunedRows) {
     }
 }
 
+TEST(Geq, TheBroadbandGainLiesOnePlaceAboveTheMedian) {
+    const GeqSettings settings{.bandGains = {1, 2, 5, 4, 0.5F, 2, 0.25F, 4, 0.5F, 1}};
+    EXPECT_NEAR(geqDesign(settings, *geqFindRateTables(10, 48000)).gain, 2.0, 1e-5);
+    EXPECT_NEAR(geqDesign(settings, *geqFindRateTables(5, 48000)).gain, 4.0, 1e-5);
+}
+
 TEST(Geq, TheBandTypeDecidesWhatLiesBeyondTheOuterBands) {
     for (const auto& [type, db] : {std::pair{kOrvixGeqShelvesFollowEdge, 12.0},
                                    std::pair{kOrvixGeqShelvesFollowLower, 6.0}, std::pair{kOrvixGeqShelvesFlat, 0.0}}) {
@@ -145,15 +151,65 @@ TEST(Geq, ChangesComeWithoutAClickHoweverTheBlocksAreCut) {
     EXPECT_LT(test::MaxDifference(play(77), out), 1e-3);
 }
 
+// A narrow band is slow enough to hide a hard switch of its coefficients; a wide one is not.
+TEST(Geq, AWideBandIsFadedIn) {
+    constexpr size_t kPeriod = 6;
+    const Signal sine = test::Sine(48000.0 / kPeriod, 48000, 2 * kSweepFrames, 0.25);
+    Geq geq;
+    orvixGeqSetBandGain(geq, 8, Q12(12));
+    const Signal out = geq.Run(sine);
+    Signal envelope;
+    for (size_t at = 0; at < out.size(); at += kPeriod) {
+        envelope.push_back(static_cast<float>(std::sqrt(2.0) * test::Rms({&out[at], kPeriod})));
+    }
+    EXPECT_NEAR(envelope.back(), 1.0, 0.06);
+    // At its steepest a fade covers 2 / 369 of its way, which is less than 1 here, in a sample.
+    EXPECT_LT(test::MaxStep(envelope), kPeriod * 2.0 / 369);
+}
+
+TEST(Geq, DefaultsAreSweptInUnlessNothingHasPlayedYet) {
+    const Signal noise = test::Noise(100);
+    Geq geq;
+    orvixGeqSetInputGain(geq, 0);
+    orvixGeqLoadRateTables(geq, 44100);
+    orvixGeqSetDefaults(geq);
+    EXPECT_LT(test::Peak(geq.Run(noise)), 0.2) << "a change has been made, so this is a sweep from silence";
+    geq.Run(Signal(kSweepFrames));
+    EXPECT_EQ(geq.Run(noise), noise);
+
+    // Settings made ahead of the tables are no design yet.
+    test::CallerBlock block(orvixGeqGetSize());
+    OrvixGeq* fresh = nullptr;
+    orvixGeqCreate(&fresh, block.Get(), nullptr, nullptr);
+    orvixGeqSetInputGain(fresh, 0);
+    orvixGeqLoadRateTables(fresh, 48000);
+    orvixGeqSetDefaults(fresh);
+    Signal out = noise;
+    orvixGeqProcess(fresh, out.data(), static_cast<int32_t>(out.size()), Signal(out.size()).data());
+    EXPECT_EQ(out, noise);
+}
+
+TEST(Geq, AResetInMidFadeLeavesSilence) {
+    Geq geq;
+    orvixGeqSetBandGain(geq, 2, Q12(-12));
+    geq.Run(test::Noise(200));
+    orvixGeqReset(geq);
+    EXPECT_EQ(test::Peak(geq.Run(Signal(500))), 0.0);
+}
+
 TEST(Geq, ANewRateIsDesignedForAndHeardAtOnce) {
     Geq geq;
     orvixGeqSetBandGain(geq, 7, Q12(12));
     orvixGeqSetBandGain(geq, 9, Q12(-12));
     geq.Run(test::Noise(1000));
+    // This design still waits for the running sweep, and must not outlive its rate.
+    orvixGeqSetBandGain(geq, 2, Q12(3));
     orvixGeqLoadRateTables(geq, 32000);
     orvixGeqReset(geq);
     const Signal response = geq.Run(test::Impulse(32000));
     EXPECT_NEAR(test::ResponseDb(response, 4000, 32000), 12.0, 0.5);
+
+    EXPECT_NEAR(test::ResponseDb(geq.Response(), 4000, 32000), 12.0, 0.5);
 
     // The section on the Nyquist frequency must not ring on with what rounding leaves in it.
     geq.Run(test::Noise(32000));

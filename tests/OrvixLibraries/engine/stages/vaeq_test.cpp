@@ -121,16 +121,30 @@ TEST_F(Vaeq, TheBassBoostFollowsTheListeningLevel) {
     } kSteps[] = {
         {kOrvixParamKavelinContentDr, 1, 1.57},        // The defaults: 69 dB, entry 12.
         {kOrvixParamKavelinLfCompensation, 10, 4.32},  // Twice the 4 dB: entry 8.
-        {kOrvixParamKavelinLfCompensation, 0, 0.0},   {kOrvixParamKavelinLfCompensation, 5, 1.57},
-        {kOrvixParamKavelinCalibration, -57, 3.65},  // 9 dB quieter: entry 9.
+        {kOrvixParamKavelinLfCompensation, 0, 0.0},
+        {kOrvixParamKavelinLfCompensation, 5, 1.57},
+        {kOrvixParamKavelinTargetSpl, 40, 0.26},   // Takes the system's level down with it: entry 15.
+        {kOrvixParamKavelinSystemSpl, 100, 0.26},  // Takes the target up with it.
+        {kOrvixParamKavelinSystemSpl, 91, 1.57},   // The target stays at 100.
+        {kOrvixParamKavelinTargetSpl, 85, 0.26},
+        {kOrvixParamKavelinCalibration, -57, 3.65},  // 9 dB below the defaults: entry 9.
         {kOrvixParamKavelinContentDr, 0, 5.08},      // 6 dB quieter: entry 7.
         {kOrvixParamKavelinVolume, -600, 5.75},      // Held at the most that is allowed: entry 6.
-        {kOrvixParamKavelinMaxLfGain, 18, 10.15},     {kOrvixParamKavelinMaxLfGain, 0, 0.16},
+        {kOrvixParamKavelinMaxLfGain, 18, 10.15},
+        {kOrvixParamKavelinMaxLfGain, 0, 0.16},
     };
     for (const auto& [id, value, dbAt100Hz] : kSteps) {
         Set(id, value);
         EXPECT_NEAR(MeasureDb(100), dbAt100Hz, 0.03) << std::hex << id << std::dec << " = " << value;
     }
+}
+
+TEST_F(Vaeq, StrongBoostsAreHighPassedAndWeakOnesDelayed) {
+    // This low, single-precision recursions stray by a tenth of a dB; the high-pass makes 3 dB.
+    EXPECT_NEAR(MeasureDb(20), 5.86 - 3.01, 0.3) << "entry 12";
+    Set(kOrvixParamKavelinVolume, -80);
+    EXPECT_NEAR(MeasureDb(20), 3.35, 0.3) << "entry 13";
+    EXPECT_EQ(test::PeakIndex(Run(test::Impulse(256))), 2U);
 }
 
 TEST_F(Vaeq, TheHearingLossLiftIsFiveDbAboveACornerThatFalls) {
