@@ -37,7 +37,7 @@ IntelBlockChannel::IntelBlockChannel(QORAPOIntelDriverInterface_CNL& openDriver)
     : driver(openDriver),
       platformName(NameOf(driver.GetPlatType())),
       dualRate(driver.GetPlatType() != CML),
-      moduleFolder(GetModuleFolder(kModuleController)) {}
+      moduleFolder(LibraryFolder()) {}
 
 HRESULT IntelBlockChannel::ReadBytes(IsstDspParamId id, uint8_t setDefault, std::span<uint8_t> buffer) {
     HRESULT status = E_FAIL;
