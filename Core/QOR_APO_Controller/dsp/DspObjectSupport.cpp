@@ -52,6 +52,7 @@ void ReadFlag(IQOROperatingMode* mode, decltype(&IQOROperatingMode::get_APOEnabl
     }
 }
 
+/// 4 and 7 are results that leave a usable file; the present loader gives neither.
 bool CountsAsLoaded(uint32_t loadResult) {
     return loadResult == QORAPOConfigurationFile::kLoaded || loadResult == 4 || loadResult == 7;
 }
