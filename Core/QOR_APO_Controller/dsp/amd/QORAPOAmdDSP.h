@@ -11,7 +11,7 @@ class QORAPOAmdDriverInterface;
 
 /// The method table of `CQORAPOAmdDSP`, which has one slot beyond its interface.
 struct QORAPOAmdDSPTable : IQORAPOAmdDSP {
-    STDMETHOD(get_ApoVersion)(BSTR* version) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_ApoVersion(BSTR* version) = 0;
 };
 
 /// Carries an endpoint's control values to the DSP of an AMD audio co-processor. Apartment-threaded; every call blocks
