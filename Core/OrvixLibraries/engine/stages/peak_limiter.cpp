@@ -23,7 +23,7 @@ constexpr float kThresholdShare = 0.99F;
 constexpr float kSteepRise = 2.0F;
 constexpr float kModerateRise = 1.414F;
 
-/// The envelope is kept in whole steps of 2^-23, so that its running sum does not drift.
+/// The envelope is kept in whole steps of 2^-23.
 constexpr float kStepsPerUnit = 8388608.0F;
 
 /// Peaks count as this at most, which keeps the envelope's steps within 32 bits. The clip deals with the rest.
@@ -72,12 +72,14 @@ void measureSegments(OrvixPeakLimiter& limiter, float* const* buffers, int32_t c
     }
 }
 
-/// Moves the envelope towards `peak` for one segment, and gives its running sum at each sample.
+/// Moves the envelope towards `peak` for one segment, and gives its running sum at each sample. The next segment starts
+/// from a fresh sum: on a periodic signal the rounding errors repeat, and would add up without bound.
 void followEnvelope(OrvixPeakLimiter& limiter, float peak, float* sums) {
     const float peakSteps = peak * kStepsPerUnit;
     const float thresholdSteps = limiter.threshold * kStepsPerUnit;
     float steps = limiter.envelopeRing[limiter.segmentLength - 1] * kStepsPerUnit;
     float sum = limiter.envelopeSum;
+    float freshSum = 0.0F;
     const auto moveBy = [&](float coef) { return (1.0F - coef) * steps + coef * peakSteps; };
 
     for (int32_t k = 0; k < limiter.segmentLength; ++k) {
@@ -94,8 +96,9 @@ void followEnvelope(OrvixPeakLimiter& limiter, float peak, float* sums) {
         sum += envelope - limiter.envelopeRing[k];
         limiter.envelopeRing[k] = envelope;
         sums[k] = sum;
+        freshSum += envelope;
     }
-    limiter.envelopeSum = sum;
+    limiter.envelopeSum = freshSum;
 }
 
 /// The gain for an average envelope, through a knee that folds twice.

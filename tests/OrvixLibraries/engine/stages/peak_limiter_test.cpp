@@ -56,6 +56,17 @@ TEST_F(PeakLimiter, AShorterLookAheadDoesNotKeepAttenuating) {
     EXPECT_EQ(Run({quiet, quiet}).left, DelayedAndScaled(quiet, 32));
 }
 
+TEST_F(PeakLimiter, GainDoesNotDriftOnASteadyTone) {
+    orvixPeakLimiterSetRate192k(limiter.get());
+    const Signal tone = Sine(50, 192000, 76800, 1.5);
+    Run({tone, tone});
+    const Signal early = Run({tone, tone}).left;
+    for (int turn = 0; turn < 4; ++turn) {
+        Run({tone, tone});
+    }
+    EXPECT_LT(MaxDifference(Run({tone, tone}).left, early), 1e-5);
+}
+
 TEST_F(PeakLimiter, RecoversFromAbsurdInput) {
     Signal in = Sine(1000, kDynamicsRate, 65536, 0.5);
     in[10] = std::numeric_limits<float>::infinity();
