@@ -84,6 +84,18 @@ TEST(HardLimiter, AnticlipDrivesALoudProgrammeIntoTheSoftClip) {
     EXPECT_NEAR(Peak(LastQuarter(out)), 1.6 * (1 - 0.389), 0.01);  // A drive of 1.6 into the clip's curve.
 }
 
+TEST(HardLimiter, NeitherClipLetsANonFiniteSampleThrough) {
+    Signal in = Noise(1024, kHeadroom);
+    in[100] = NAN;
+    in[200] = -INFINITY;
+    for (const uint32_t anticlip : {0, 1}) {
+        Limiter limiter;
+        orvixHardLimiterSetAnticlipEnable(limiter.stage, anticlip);
+        const Signal out = limiter.Run(in);
+        EXPECT_TRUE(std::all_of(out.begin(), out.end(), [](float x) { return std::isfinite(x); })) << anticlip;
+    }
+}
+
 TEST(HardLimiter, RefusesWhatIsOutOfRange) {
     Limiter limiter;
     for (const int32_t n : {-1, 47, 63, 1025}) {

@@ -108,14 +108,20 @@ void scalePair(float* const* pair, int32_t n, float gain) {
     }
 }
 
+/// The soft clip has no upper end, so what an unstable filter ahead of it has made of a sample is dropped here.
+void softClip(float* buf, int32_t n, float drive) {
+    orvixSoftClip(buf, n, drive);
+    std::transform(buf, buf + n, buf, [](float sample) { return std::isfinite(sample) ? sample : 0.0F; });
+}
+
 void clipPair(const OrvixHardLimiter& limiter, float* const* pair, int32_t n) {
     if (limiter.anticlipEnable == 0) {
         orvixVecScaleClamp(pair[0], 1.0F, n, -1, 1);
         orvixVecScaleClamp(pair[1], 1.0F, n, -1, 1);
     } else {
         const float drive = anticlipDrive(limiter);
-        orvixSoftClip(pair[0], n, drive);
-        orvixSoftClip(pair[1], n, drive);
+        softClip(pair[0], n, drive);
+        softClip(pair[1], n, drive);
     }
 }
 
