@@ -123,7 +123,6 @@ OrvixResult orvixLcInit(OrvixLc* lc) {
         .limiterThreshold = kStartLimiterThreshold,
         .limiterEnable = 1,
         .meterEnable = 1,
-        .lookAhead = 1,
         .adaptiveFloor = kOrvixLcSilence,
         .releaseEstimate = kStartLoudness,
         .attackEstimate = kStartLoudness,
@@ -132,6 +131,7 @@ OrvixResult orvixLcInit(OrvixLc* lc) {
     };
     lc->channelWeights.fill(1.0F);
     lc->loudnessHistory.fill(kStartLoudness);
+    orvixLcSetLookAhead(lc, 1);
     applyResponse(*lc, kStartResponse);
     orvixLcSetRate(lc, kStartRate);
     return orvixLcReset(lc);
@@ -144,7 +144,8 @@ OrvixResult orvixLcReset(OrvixLc* lc) {
     for (uint32_t c = 0; c < lc->channels; ++c) {
         OrvixLcChannel& channel = *lc->channel[c];
         channel.delayRing = {};
-        for (auto* filter : {&channel.lowShelf, &channel.highShelf, &channel.kWeighting[0], &channel.kWeighting[1]}) {
+        for (auto* filter :
+             {&channel.lowShelf, &channel.highShelf, &channel.kWeighting[0], &channel.kWeighting[1], &channel.spare}) {
             orvixBiquadDf1Reset(filter);
         }
     }
@@ -181,6 +182,7 @@ OrvixResult orvixLcSetLookAhead(OrvixLc* lc, uint32_t enable) {
         lc->loudnessHistory.fill(newest);
         lc->historyIndex = 0;
         lc->lookAhead = enable;
+        lc->lookAheadMirror = enable;
     });
 }
 

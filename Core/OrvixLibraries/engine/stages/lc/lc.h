@@ -30,12 +30,14 @@ struct OrvixLcChannel {
     OrvixBiquadDf1 lowShelf;
     OrvixBiquadDf1 highShelf;
     std::array<OrvixBiquadDf1, 2> kWeighting;
+    OrvixBiquadDf1 spare;  ///< Bound to the rate's third set, and not run.
 };
 
 /// Levels are in dB.
 struct OrvixLc {
     uint32_t channels;
-    int32_t enable;  ///< At 0 the audio is only delayed, while estimate and gain keep tracking.
+    int32_t enable;            ///< At 0 the audio is only delayed, while estimate and gain keep tracking.
+    uint32_t lookAheadMirror;  ///< A copy of `lookAhead`.
     int32_t targetLoudness;
     int32_t maxLevel;  ///< Stored only.
     int32_t maxBoost;

@@ -14,23 +14,27 @@ struct RateConstants {
     float tanLow;   ///< For 500 Hz.
     float tanHigh;  ///< For 4000 Hz.
     std::array<OrvixLcCoeffs, 2> kWeighting;
+    OrvixLcCoeffs spare;
 };
 constexpr std::array<RateConstants, 3> kRates = {{
     {32000,
      0.049126852F,
      0.41421357F,
      {{{-1.53887641F, 0.626846135F, 1.51121187F, -2.46468115F, 1.04143906F},
-       {-1.98508F, 0.985135674F, 0.997511744F, -1.99502349F, 0.997511744F}}}},
+       {-1.98508F, 0.985135674F, 0.997511744F, -1.99502349F, 0.997511744F}}},
+     {-1.67605412F, 0.679643035F, 1.47993135F, -2.64919734F, 1.1692661F}},
     {44100,
      0.035634037F,
      0.29292318F,
      {{{-1.6635282F, 0.712496161F, 1.53087449F, -2.65083504F, 1.16892862F},
-       {-1.98916268F, 0.989192009F, 0.999556661F, -1.99911332F, 0.999556661F}}}},
+       {-1.98916268F, 0.989192009F, 0.999556661F, -1.99911332F, 0.999556661F}}},
+     {-1.75362551F, 0.755612433F, 1.50828695F, -2.77954054F, 1.27125359F}},
     {48000,
      0.03273661F,
      0.2679492F,
      {{{-1.69065928F, 0.732480764F, 1.5351249F, -2.69169617F, 1.19839287F},
-       {-1.99004745F, 0.99007225F, 1.0F, -2.0F, 1.0F}}}},
+       {-1.99004745F, 0.99007225F, 1.0F, -2.0F, 1.0F}}},
+     {-1.77131832F, 0.77301389F, 1.51455545F, -2.80894923F, 1.29439366F}},
 }};
 
 const RateConstants* findRate(uint32_t rate) {
@@ -133,6 +137,7 @@ void orvixLcBindFilters(OrvixLc* lc) {
         OrvixLcChannel& channel = *lc->channel[c];
         orvixBiquadDf1SetCoeffs(&channel.lowShelf, lc->lowShelf.data());
         orvixBiquadDf1SetCoeffs(&channel.highShelf, lc->highShelf.data());
+        orvixBiquadDf1SetCoeffs(&channel.spare, constants.spare.data());
         for (size_t stage = 0; stage < channel.kWeighting.size(); ++stage) {
             orvixBiquadDf1SetCoeffs(&channel.kWeighting[stage], constants.kWeighting[stage].data());
         }
