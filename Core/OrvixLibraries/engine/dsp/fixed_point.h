@@ -18,13 +18,18 @@ inline int16_t orvixGainToQ15(float gain) {
     return static_cast<int16_t>(std::lround(std::clamp(gain, 0.0F, 1.0F) * 32767.0F));
 }
 
-/// Stores a gain from 0 to 1, and refuses any other.
-constexpr OrvixResult orvixStoreUnitGain(float& field, float gain) {
-    if (!(gain >= 0.0F && gain <= 1.0F)) {
+/// Stores a value from `min` to `max`, and refuses any other, a NaN too.
+template <class T>
+constexpr OrvixResult orvixStoreWithin(T& field, T value, T min, T max) {
+    if (!(value >= min && value <= max)) {
         return kOrvixErrCommonRange;
     }
-    field = gain;
+    field = value;
     return kOrvixOk;
+}
+
+constexpr OrvixResult orvixStoreUnitGain(float& field, float gain) {
+    return orvixStoreWithin(field, gain, 0.0F, 1.0F);
 }
 
 /// 1048575 is unity.

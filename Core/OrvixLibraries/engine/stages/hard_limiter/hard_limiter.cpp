@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "engine/dsp/fixed_point.h"
 #include "engine/dsp/versions.h"
 #include "engine/stages/hard_limiter/hard_limiter_state.h"
 #include "engine/stages/hp_mix.h"
@@ -35,14 +36,6 @@ constexpr OrvixHardLimiterBandFilters kFilters48k = {{
     {0.1515194F, 0.0F, -0.1515194F, 1.683756F, -0.6969612F},
     {0.7570764F, -1.514153F, 0.7570764F, 1.454244F, -0.5740619F},
 }};
-
-OrvixResult setWithin(float& field, float value, float min, float max) {
-    if (!(value >= min && value <= max)) {
-        return kOrvixErrCommonRange;
-    }
-    field = value;
-    return kOrvixOk;
-}
 
 }  // namespace
 
@@ -88,9 +81,9 @@ void orvixHardLimiterSetDefaults(OrvixHardLimiter* limiter) {
     limiter->bypassGain = 1.0F;
     limiter->latency = kOrvixHardLimiterLatency;
     limiter->maxGain = 1.0F;
-    limiter->lowRelease = 0.05F;
-    limiter->midRelease = 0.35F;
-    limiter->highRelease = 1.0F;
+    limiter->lowRelease = kOrvixHardLimiterLowRelease;
+    limiter->midRelease = kOrvixHardLimiterMidRelease;
+    limiter->highRelease = kOrvixHardLimiterHighRelease;
     limiter->anticlipLevel = 0.2F;
 }
 
@@ -119,21 +112,21 @@ void orvixHardLimiterSetAnticlipEnable(OrvixHardLimiter* limiter, uint32_t enabl
 }
 
 OrvixResult orvixHardLimiterSetAnticlipLevel(OrvixHardLimiter* limiter, float level) {
-    return setWithin(limiter->anticlipLevel, level, 0.0F, 1.0F);
+    return orvixStoreUnitGain(limiter->anticlipLevel, level);
 }
 
 OrvixResult orvixHardLimiterSetLowRelease(OrvixHardLimiter* limiter, float factor) {
-    return setWithin(limiter->lowRelease, factor, kMinFactor, kMaxRelease);
+    return orvixStoreWithin(limiter->lowRelease, factor, kMinFactor, kMaxRelease);
 }
 
 OrvixResult orvixHardLimiterSetMidRelease(OrvixHardLimiter* limiter, float factor) {
-    return setWithin(limiter->midRelease, factor, kMinFactor, kMaxRelease);
+    return orvixStoreWithin(limiter->midRelease, factor, kMinFactor, kMaxRelease);
 }
 
 OrvixResult orvixHardLimiterSetHighRelease(OrvixHardLimiter* limiter, float factor) {
-    return setWithin(limiter->highRelease, factor, kMinFactor, kMaxRelease);
+    return orvixStoreWithin(limiter->highRelease, factor, kMinFactor, kMaxRelease);
 }
 
 OrvixResult orvixHardLimiterSetMaxGain(OrvixHardLimiter* limiter, float gain) {
-    return setWithin(limiter->maxGain, gain, kMinFactor, kOrvixHardLimiterGainLimit);
+    return orvixStoreWithin(limiter->maxGain, gain, kMinFactor, kOrvixHardLimiterGainLimit);
 }

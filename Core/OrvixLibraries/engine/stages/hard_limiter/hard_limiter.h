@@ -14,6 +14,11 @@ inline constexpr int32_t kOrvixHardLimiterMinBlock = 64;  ///< The level histori
 inline constexpr int32_t kOrvixHardLimiterMaxBlock = 1024;
 inline constexpr float kOrvixHardLimiterGainLimit = 2048.0F;
 
+// The default factors on the release speed.
+inline constexpr float kOrvixHardLimiterLowRelease = 0.05F;
+inline constexpr float kOrvixHardLimiterMidRelease = 0.35F;
+inline constexpr float kOrvixHardLimiterHighRelease = 1.0F;
+
 struct OrvixHardLimiterBandFilters;
 struct OrvixHardLimiterState;
 

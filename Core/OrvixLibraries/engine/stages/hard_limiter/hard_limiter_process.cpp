@@ -3,7 +3,7 @@
 #include <numeric>
 #include <span>
 
-#include "engine/dsp/delay.h"
+#include "engine/dsp/channel_ops.h"
 #include "engine/dsp/filters.h"
 #include "engine/dsp/levels.h"
 #include "engine/dsp/soft_clip.h"
@@ -96,18 +96,6 @@ float releaseFactor(const OrvixHardLimiter& limiter, const std::array<float, kOr
     return high > low && high > mid ? limiter.highRelease : 1.0F;
 }
 
-void delayPair(OrvixHardLimiterState& state, float* const* pair, int32_t n) {
-    for (int c = 0; c < kChannels; ++c) {
-        orvixDelayBlock(state.window->delayLines[c], pair[c], n);
-    }
-}
-
-void scalePair(float* const* pair, int32_t n, float gain) {
-    for (int c = 0; c < kChannels; ++c) {
-        orvixApplyGain(pair[c], n, gain);
-    }
-}
-
 /// The soft clip has no upper end, so what an unstable filter ahead of it has made of a sample is dropped here.
 void softClip(float* buf, int32_t n, float drive) {
     orvixSoftClip(buf, n, drive);
@@ -151,21 +139,17 @@ OrvixResult orvixHardLimiterProcess(OrvixHardLimiter* limiter, const float* cons
     if (n < kOrvixHardLimiterMinBlock || n > kOrvixHardLimiterMaxBlock) {
         return kOrvixErrCommonRange;
     }
-    for (int c = 0; c < kChannels; ++c) {
-        if (in[c] != out[c]) {
-            orvixVecCopy(in[c], out[c], n);
-        }
-    }
+    orvixCopyChannels(in, out, kChannels, n);
     if (limiter->enable == 0) {
-        delayPair(*limiter->state, out, n);
+        orvixDelayPair(limiter->state->window->delayLines, out, n);
         orvixGainCurveSkip(&limiter->state->curve, n);
-        scalePair(out, n, limiter->bypassGain);
+        orvixScalePair(out, n, limiter->bypassGain);
         return kOrvixOk;
     }
-    scalePair(out, n, limiter->inputGain);
-    delayPair(*limiter->state, out, n);
+    orvixScalePair(out, n, limiter->inputGain);
+    orvixDelayPair(limiter->state->window->delayLines, out, n);
     limitPair(*limiter, out, n, orvixAlignUp<float>(scratch));
     clipPair(*limiter, out, n);
-    scalePair(out, n, limiter->outputGain);
+    orvixScalePair(out, n, limiter->outputGain);
     return kOrvixOk;
 }

@@ -3,7 +3,7 @@
 #include <limits>
 #include <utility>
 
-#include "engine/dsp/vector_ops.h"
+#include "engine/dsp/channel_ops.h"
 #include "engine/stages/lc/lc.h"
 #include "engine/stages/lc/lc_filters.h"
 
@@ -148,9 +148,7 @@ OrvixResult orvixLcProcess(OrvixLc* lc, const float* const* in, float* const* ou
     if (lc->enable != 0 && lc->eqAmount > 0.0F) {
         orvixLcCompensate(lc, compensationDb(*lc), in, out, channels);
     } else {
-        for (uint32_t c = 0; c < count; ++c) {
-            orvixVecCopy(in[c], out[c], kOrvixLcBlock);
-        }
+        orvixCopyChannels(in, out, count, kOrvixLcBlock);
     }
 
     const float loudness = measureLoudness(*lc, out, channels);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <optional>
 
+#include "engine/dsp/channel_ops.h"
 #include "engine/dsp/filters.h"
 #include "engine/dsp/fixed_point.h"
 #include "engine/dsp/levels.h"
@@ -129,14 +130,6 @@ void applyCut(OrvixDpCut& cut, const OrvixDpSection& allPass, float rampFactor, 
     cut.current = cut.target;
 }
 
-void copyChannels(const float* const* in, float* const* out, uint32_t n, uint32_t channels) {
-    for (uint32_t c = 0; c < channels; ++c) {
-        if (in[c] != out[c]) {
-            orvixVecCopy(in[c], out[c], n);
-        }
-    }
-}
-
 }  // namespace
 
 OrvixResult orvixDpInit(OrvixDpState* state, const OrvixDpRecord* records, uint32_t sampleRate, uint32_t blockSize,
@@ -165,7 +158,7 @@ OrvixResult orvixDpPrepare(OrvixDpState* state, const uint32_t* dpEnable, const 
     if (!isSupported(sampleRate, n, channels)) {
         return kOrvixErrArgument;
     }
-    copyChannels(in, out, n, channels);
+    orvixCopyChannels(in, out, channels, n);
     if (*dpEnable == 0) {
         return kOrvixOk;
     }
@@ -196,7 +189,7 @@ OrvixResult orvixDpAnalyse(OrvixDpState* state, const uint32_t* dpEnable, const 
 
 OrvixResult orvixDpApplyCuts(OrvixDpState* state, const float* const* in, float* const* out, uint32_t n,
                              uint32_t channels, float* scratch) {
-    copyChannels(in, out, n, channels);
+    orvixCopyChannels(in, out, channels, n);
     for (uint32_t c = 0; c < channels; ++c) {
         const OrvixDpSetup& setup = state->setups[c];
         for (uint32_t band = 0; band < setup.cutBands; ++band) {

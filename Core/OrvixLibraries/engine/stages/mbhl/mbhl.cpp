@@ -23,9 +23,24 @@ constexpr std::array<float, kOrvixMbhlBands> kDefaultDecayMs = {1000.0F, 500.0F,
 /// The lowest frequency whose peaks each band's level detector bridges.
 constexpr std::array<uint32_t, kOrvixMbhlBands> kDetectorHz = {20, 20, 400};
 
+/// The limiter's release under treble, when three bands are compressed ahead of it.
+constexpr float kThreeBandHighRelease = 0.5F;
+
+struct Range {
+    float min;
+    float max;
+
+    /// A NaN becomes `min`.
+    float clamp(float value) const { return std::min(std::max(min, value), max); }
+};
+constexpr Range kBoostRange = {0.0039F, 2000.0F};
+constexpr Range kReferenceRange = {0.0017F, 1.0F};
+constexpr Range kThresholdRange = {0.002F, 1.0F};
+constexpr Range kMakeupRange = {0.004F, 256.0F};
+
 /// Stores a value within its range, and tells whether that changed it.
-OrvixResult storeClamped(float& field, float value, float min, float max) {
-    field = std::min(std::max(min, value), max);
+OrvixResult storeClamped(float& field, float value, Range range) {
+    field = range.clamp(value);
     return field == value ? kOrvixOk : kOrvixErrCommonClamped;
 }
 
@@ -138,9 +153,10 @@ int16_t orvixMbhlGetOutputGain(const OrvixMbhl* mbhl) {
 OrvixResult orvixMbhlSetMode(OrvixMbhl* mbhl, int32_t mode) {
     const int32_t taken = std::clamp<int32_t>(mode, kOrvixMbhlHlOnly, kOrvixMbhlImprovedEnvelope);
     mbhl->mode = taken;
-    orvixHardLimiterSetLowRelease(mbhl->limiter, 0.05F);
-    orvixHardLimiterSetMidRelease(mbhl->limiter, 0.35F);
-    orvixHardLimiterSetHighRelease(mbhl->limiter, mbhl->mode == kOrvixMbhlImprovedEnvelope ? 0.5F : 1.0F);
+    orvixHardLimiterSetLowRelease(mbhl->limiter, kOrvixHardLimiterLowRelease);
+    orvixHardLimiterSetMidRelease(mbhl->limiter, kOrvixHardLimiterMidRelease);
+    const bool threeBands = mbhl->mode == kOrvixMbhlImprovedEnvelope;
+    orvixHardLimiterSetHighRelease(mbhl->limiter, threeBands ? kThreeBandHighRelease : kOrvixHardLimiterHighRelease);
     return taken == mode ? kOrvixOk : kOrvixErrCommonRange;
 }
 
@@ -154,13 +170,13 @@ OrvixResult orvixMbhlSetAnticlipLevel(OrvixMbhl* mbhl, int16_t q15) {
 
 OrvixResult orvixMbhlSetBoost(OrvixMbhl* mbhl, uint32_t raw) {
     mbhl->boostRaw = raw;
-    const OrvixResult result = storeClamped(mbhl->boost, orvixGainFromQ20(raw), 0.0039F, 2000.0F);
+    const OrvixResult result = storeClamped(mbhl->boost, orvixGainFromQ20(raw), kBoostRange);
     sendMaxGain(mbhl);
     return result;
 }
 
 OrvixResult orvixMbhlSetReferenceLevel(OrvixMbhl* mbhl, float level) {
-    const OrvixResult result = storeClamped(mbhl->referenceLevel, level, 0.0017F, 1.0F);
+    const OrvixResult result = storeClamped(mbhl->referenceLevel, level, kReferenceRange);
     sendMaxGain(mbhl);
     for (size_t band = 0; band < kOrvixMbhlBands; ++band) {
         orvixMbhlUpdateCurve(mbhl, band);
@@ -175,9 +191,9 @@ void orvixMbhlSetOutputGain(OrvixMbhl* mbhl, int16_t q15) {
 
 void orvixMbhlUpdateCurve(OrvixMbhl* mbhl, size_t band) {
     OrvixMbhlBand& settings = mbhl->bands[band];
-    const float threshold = std::clamp(orvixFromQ31(settings.thresholdRaw), 0.002F, 1.0F);
+    const float threshold = kThresholdRange.clamp(orvixFromQ31(settings.thresholdRaw));
     const float ratio = static_cast<float>(settings.ratioRaw) * 0x1p-26F;
-    const float makeup = std::clamp(static_cast<float>(settings.makeupRaw) / kOrvixUnityQ23, 0.004F, 256.0F);
+    const float makeup = kMakeupRange.clamp(static_cast<float>(settings.makeupRaw) / kOrvixUnityQ23);
     orvixCompBandSetCurve(&settings.params, threshold * mbhl->referenceLevel, ratio, makeup);
 }
 

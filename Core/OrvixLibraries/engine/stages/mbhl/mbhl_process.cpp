@@ -1,5 +1,6 @@
 #include <array>
 
+#include "engine/dsp/channel_ops.h"
 #include "engine/dsp/vector_ops.h"
 #include "engine/stages/hard_limiter/hard_limiter.h"
 #include "engine/stages/mbhl/mbhl_state.h"
@@ -13,12 +14,6 @@ static_assert(kSubBlock >= kOrvixHardLimiterMinBlock);
 
 Pair from(const Pair& pair, uint32_t start) {
     return {pair[0] + start, pair[1] + start};
-}
-
-void scale(const Pair& pair, uint32_t n, float gain) {
-    for (float* channel : pair) {
-        orvixApplyGain(channel, n, gain);
-    }
 }
 
 /// Goes through the limiter's delay lines, so switching the stage does not move the signal in time.
@@ -73,12 +68,12 @@ void orvixMbhlProcess(OrvixMbhl* mbhl, float* left, float* right, void* scratch,
         bypass(*mbhl, pair, frames, work);
         return;
     }
-    scale(pair, frames, mbhl->preGain);
+    orvixScalePair(pair.data(), frames, mbhl->preGain);
     if (mbhl->mode == kOrvixMbhlCompressorLimiter) {
         compress(*mbhl, kOrvixMbhlLow, pair, frames);
     } else if (mbhl->mode == kOrvixMbhlImprovedEnvelope) {
         compressThreeBands(*mbhl, pair, frames, work);
     }
     limit(*mbhl, pair, frames, work);
-    scale(pair, frames, mbhl->outputGain);
+    orvixScalePair(pair.data(), frames, mbhl->outputGain);
 }

@@ -22,21 +22,15 @@ constexpr uint32_t kDefaultLevel = 716231821;       // 0.3335.
 constexpr uint32_t kDefaultDynamics = 644245094;    // 0.3.
 constexpr uint32_t kDefaultHrmLevel = 0x7FFFFFFF;   // 1.
 
+constexpr float kMinClipFloor = 0.001F;
+constexpr float kMaxClipFloor = 1601.0F;
+
 OrvixResult setRate(OrvixSublm* sublm, uint32_t sampleRate, float mixFloor, const OrvixSublmFirstOrder& shelf) {
     sublm->sampleRate = sampleRate;
     sublm->rateMixFloor = mixFloor;
     sublm->rateShelf = shelf;
     sublm->rateSets = &orvixSublmBuiltInSets(sampleRate);
     return orvixSublmSetSpeakerSize(sublm, sublm->speakerSize);
-}
-
-template <class T>
-OrvixResult setWord(T& field, T value, T min, T max) {
-    if (value < min || value > max) {
-        return kOrvixErrCommonRange;
-    }
-    field = value;
-    return kOrvixOk;
 }
 
 /// Stores a value from 0 to 1 together with the word that it came as.
@@ -194,7 +188,7 @@ OrvixResult orvixSublmSetMixWeight(OrvixSublm* sublm, uint32_t q31) {
 
 OrvixResult orvixSublmSetHrmShape(OrvixSublm* sublm, uint32_t shape) {
     sublm->filtersChanged = 1;  // The boost correction depends on it.
-    return setWord(sublm->hrmShape, shape, 0U, kOrvixSublmShapes);
+    return orvixStoreWithin(sublm->hrmShape, shape, 0U, kOrvixSublmShapes);
 }
 
 OrvixResult orvixSublmSetSpeakerSize(OrvixSublm* sublm, uint32_t size) {
@@ -210,15 +204,15 @@ OrvixResult orvixSublmSetSpeakerSize(OrvixSublm* sublm, uint32_t size) {
 }
 
 OrvixResult orvixSublmSetPostFilter(OrvixSublm* sublm, uint32_t enable) {
-    return setWord(sublm->postFilterEnable, enable, 0U, 1U);
+    return orvixStoreWithin(sublm->postFilterEnable, enable, 0U, 1U);
 }
 
 OrvixResult orvixSublmSetPostFilterOrder(OrvixSublm* sublm, int32_t order) {
-    return setWord(sublm->orderB, order, 1, kOrvixSublmMaxOrder);
+    return orvixStoreWithin(sublm->orderB, order, 1, kOrvixSublmMaxOrder);
 }
 
 OrvixResult orvixSublmSetClipFloor(OrvixSublm* sublm, uint32_t q20) {
-    const OrvixResult result = setWord(sublm->clipFloor, orvixGainFromQ20(q20), 0.001F, 1601.0F);
+    const OrvixResult result = orvixStoreWithin(sublm->clipFloor, orvixGainFromQ20(q20), kMinClipFloor, kMaxClipFloor);
     if (result == kOrvixOk) {
         sublm->clipFloorRaw = q20;
     }

@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/dsp/delay.h"
+#include "engine/dsp/channel_ops.h"
 #include "engine/dsp/vector_ops.h"
 #include "engine/stages/sublm/sublm_state.h"
 #include "engine/stages/sublm/sublm_tuning.h"
@@ -71,18 +71,6 @@ void boostAndLevel(OrvixSublm& sublm, const OrvixSublmBlock& block, float* scrat
     orvixSublmStageTwo(&sublm, block, scratch);
 }
 
-void delayDry(OrvixSublmState& state, const OrvixSublmBlock& pair) {
-    for (size_t c = 0; c < pair.channel.size(); ++c) {
-        orvixDelayBlock(state.buffers->mainDelay[c], pair.channel[c], pair.frames);
-    }
-}
-
-void scalePair(const OrvixSublmBlock& pair, float gain) {
-    for (float* channel : pair.channel) {
-        orvixApplyGain(channel, pair.frames, gain);
-    }
-}
-
 void runMonoPath(OrvixSublm& sublm, const OrvixSublmBlock& pair, float* scratch) {
     const auto [left, right] = pair.channel;
     const int32_t n = pair.frames;
@@ -97,7 +85,7 @@ void runMonoPath(OrvixSublm& sublm, const OrvixSublmBlock& pair, float* scratch)
     }
     boostAndLevel(sublm, {{mid, mid}, n}, scratch + n);
 
-    delayDry(*sublm.state, pair);
+    orvixDelayPair(sublm.state->buffers->mainDelay, pair.channel.data(), n);
     for (int32_t i = 0; i < n; ++i) {
         const float change = mid[i] - (left[i] + right[i]) * 0.5F;
         left[i] += change;
@@ -108,8 +96,7 @@ void runMonoPath(OrvixSublm& sublm, const OrvixSublmBlock& pair, float* scratch)
 void runStereoPath(OrvixSublm& sublm, const OrvixSublmBlock& pair, float* scratch) {
     const int32_t n = pair.frames;
     const OrvixSublmBlock harmonics = {{scratch, scratch + n}, n};
-    orvixVecCopy(pair.channel[0], harmonics.channel[0], n);
-    orvixVecCopy(pair.channel[1], harmonics.channel[1], n);
+    orvixCopyChannels(pair.channel.data(), harmonics.channel.data(), pair.channel.size(), n);
     makeHarmonics(sublm, harmonics);
     if (sublm.lowPassEnable != 0 && sublm.bassGain > 1.0F) {
         const Mixer mixer(sublm, sublm.hrmLevel);
@@ -152,8 +139,8 @@ OrvixResult orvixSublmProcess(OrvixSublm* sublm, float* const* pair, int32_t fra
     }
     const OrvixSublmBlock block = {{pair[0], pair[1]}, frames};
     if (sublm->enable == 0) {
-        delayDry(*sublm->state, block);
-        scalePair(block, sublm->bypassGain);
+        orvixDelayPair(sublm->state->buffers->mainDelay, pair, frames);
+        orvixScalePair(pair, frames, sublm->bypassGain);
         return kOrvixOk;
     }
 
@@ -161,7 +148,7 @@ OrvixResult orvixSublmProcess(OrvixSublm* sublm, float* const* pair, int32_t fra
     if (silent) {
         writeFill(block);
     } else {
-        scalePair(block, sublm->inputGain);
+        orvixScalePair(pair, frames, sublm->inputGain);
     }
     orvixSublmUpdate(sublm);
     if (sublm->mode == kOrvixSublmStereo) {
