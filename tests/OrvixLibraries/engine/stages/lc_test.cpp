@@ -72,6 +72,17 @@ TEST(Lc, ASuddenLoudPassageIsCaughtWithinBlocks) {
     EXPECT_LT(ToDb(Peak(LastQuarter(out))), -14);
 }
 
+TEST(Lc, SwitchingTheLookAheadKeepsTheNewestLoudness) {
+    Leveller lc(1);
+    for (const auto& [lookAhead, db] : {std::pair{1U, -10.0}, {0U, -30.0}, {1U, -20.0}}) {
+        lc.Run({Tone(db)});
+        orvixLcSetLookAhead(lc.stage, lookAhead);
+        for (const float loudness : lc.stage->loudnessHistory) {
+            EXPECT_NEAR(loudness, db - 3.1, 0.1);
+        }
+    }
+}
+
 TEST(Lc, LimiterKeepsItsThreshold) {
     Leveller lc(1);
     orvixLcSetTarget(lc.stage, 0);

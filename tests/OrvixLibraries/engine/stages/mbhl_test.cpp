@@ -113,6 +113,23 @@ TEST(Mbhl, FollowsTheStaticCurve) {
     }
 }
 
+TEST(Mbhl, AttackAndDecayTakeTheTimesThatWereSet) {
+    // Steady levels, so that each output sample shows the gain. The loud one settles at a gain of 0.354.
+    const Signal loud(24576, 0.5F * kHeadroom);
+    const Signal quiet(24576, 0.05F * kHeadroom);
+    const auto atMs = [](const Signal& out, size_t ms) { return out[150 + ms * 48]; };
+    for (const auto& [attack, decay] : {std::pair{10, 100}, {40, 300}}) {
+        Compressor mbhl(kOrvixMbhlCompressorLimiter);
+        mbhl.Set(kOrvixParamMbhlAttack, attack);
+        mbhl.Set(kOrvixParamMbhlLowDecay, decay);
+        const Signal falling = mbhl.Run(loud);
+        const Signal rising = mbhl.Run(quiet);
+        // One time constant leaves 37 % of the way. The decay waits for the 25 ms hold and for the quicker smoother.
+        EXPECT_NEAR(atMs(falling, attack) / 0.5, 0.354 + 0.368 * 0.646, 0.01) << attack;
+        EXPECT_NEAR(atMs(rising, 25 + decay / 10 + decay) / 0.05, 1 - 0.368 * 0.646, 0.02) << decay;
+    }
+}
+
 TEST(Mbhl, BandsSumFlatAndSplitWhereTheRecordSays) {
     Compressor mbhl(kOrvixMbhlImprovedEnvelope);
     mbhl.SetAllBands(kOrvixParamMbhlLowRatio, kUnityRatio);

@@ -42,9 +42,12 @@ TEST(Mr, SplitAndMergeAreFlat) {
         for (const double hz : {0, 1000, 20000, 24000, 30000, 40000}) {
             EXPECT_NEAR(ResponseDb(half, hz, 96000), 0, 0.001) << hz;
         }
-        // Around 48000 Hz the two halves meet with different phases.
         for (const double hz : {0, 1000, 20000, 24000, 30000, 66000, 90000}) {
             EXPECT_NEAR(ResponseDb(quarter, hz, 192000), 0, 0.01) << hz;
+        }
+        // Around 48000 Hz the two halves meet with slightly different phases.
+        for (const double hz : {44000, 48000, 52000}) {
+            EXPECT_NEAR(ResponseDb(quarter, hz, 192000), 0, 0.3) << hz;
         }
     }
 }

@@ -145,6 +145,15 @@ TEST(Sublm, PostFilterFallsBySixDecibelsPerOctaveAndOrder) {
     }
 }
 
+TEST(Sublm, DynamicsRaisesAQuietSignalByUpToSixTimes) {
+    const auto settledLevel = [](uint32_t dynamics) {
+        Bass bass;
+        orvixSublmSetDynamics(bass.stage, dynamics);
+        return Peak(Samples(bass.Run(Sine(1000, kDynamicsRate, 65536, kLevel))).last(256));
+    };
+    EXPECT_NEAR(settledLevel(INT32_MAX) / settledLevel(0), 6.0, 0.01);
+}
+
 TEST(Sublm, GainStagesHoldAFullScaleSignalNearFullScale) {
     EXPECT_NEAR(Peak(SecondHalf(Bass().Run(Sine(80, kDynamicsRate, 32768, 1.0)))), 1.0, 0.1);
 }
