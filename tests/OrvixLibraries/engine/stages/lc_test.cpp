@@ -72,6 +72,17 @@ TEST(Lc, ASuddenLoudPassageIsCaughtWithinBlocks) {
     EXPECT_LT(ToDb(Peak(LastQuarter(out))), -14);
 }
 
+TEST(Lc, ProtectionHalvesWhatABlockExceedsTheMarginBy) {
+    Leveller lc(1);
+    lc.Settle({Tone(-21)}, 1);
+    Signal jump = Tone(-9);
+    jump.resize(2 * kOrvixLcBlock);  // The gain for the first loud block is reached at the end of the second.
+    const Signal out = lc.Run({jump})[0];
+    const double excessDb = -9 + lc.stage->lastGainDb - (-21 + 5);
+    ASSERT_GT(excessDb, 2.0);
+    EXPECT_NEAR(ToDb(out.back() / jump[kOrvixLcBlock - 1]), lc.stage->lastGainDb - excessDb / 2, 0.15);
+}
+
 TEST(Lc, SwitchingTheLookAheadKeepsTheNewestLoudness) {
     Leveller lc(1);
     for (const auto& [lookAhead, db] : {std::pair{1U, -10.0}, {0U, -30.0}, {1U, -20.0}}) {

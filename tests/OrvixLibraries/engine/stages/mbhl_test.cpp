@@ -153,6 +153,26 @@ TEST(Mbhl, BandsSumFlatAndSplitWhereTheRecordSays) {
     EXPECT_NEAR(mbhl.OutputDb(300, -20), -26, 0.2);
 }
 
+TEST(Mbhl, OtherRatesGetTheirOwnCrossoversAndCuts) {
+    for (const auto& [select, index] : {std::pair{&orvixMbhlSelect44k, 1}, {&orvixMbhlSelect32k, 2}}) {
+        Compressor mbhl(kOrvixMbhlImprovedEnvelope);
+        select(mbhl.stage);
+        mbhl.SetAllBands(kOrvixParamMbhlLowRatio, kUnityRatio);
+        mbhl.Set(kOrvixParamMbhlLowMakeup, 33554);
+        const double crossoverHz = 300 * kDynamicsRate / mbhl.stage->sampleRate;  // On the fixture's time scale.
+        EXPECT_NEAR(mbhl.OutputDb(crossoverHz, -20, 16384), -26, 0.2) << index;
+
+        auto records = DpRecords(0);
+        for (OrvixDpRecord& record : records) {
+            std::swap(record.cutSections[0][0], record.cutSections[index][0]);
+        }
+        mbhl.Set(kOrvixParamMbhlMode, kOrvixMbhlHlOnly);
+        mbhl.Set(kOrvixParamMbhlDpRecords, records);
+        mbhl.Set(kOrvixParamMbhlDistortionPrevention, 1);
+        EXPECT_NEAR(mbhl.OutputDb(1000, -20), -32.04, 0.05) << index;
+    }
+}
+
 TEST(Mbhl, LargestBoostReachesTheLimiter) {
     Compressor mbhl;
     ASSERT_EQ(mbhl.Set(kOrvixParamMbhlBoost, 0x800000), kOrvixOk);
