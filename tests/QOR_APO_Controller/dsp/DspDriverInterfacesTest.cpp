@@ -60,7 +60,7 @@ TEST(DspDiscovery, BothVendorsFollowTheSameTopologies) {
          E_FAIL},
         {"parts in a loop that forks",
          [](auto& t) {
-             t.inputSelector.incoming = {&t.volume, &t.volume, &t.topologyBridge};
+             t.engine.incoming = {&t.engine, &t.engine, &t.hostPin};
          },
          E_FAIL},
         {"connectors in a loop", [](auto& t) { t.topologyBridge.connectedTo = &t.jack; }, E_FAIL},
