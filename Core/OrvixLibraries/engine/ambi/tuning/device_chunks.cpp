@@ -75,10 +75,11 @@ QorAmbiResult ambiTuningValidateRdev(const void* rdev) {
         return kAmbiBadType;
     }
     AmbiDeviceContents contents;
-    AMBI_RETURN_IF_FAILED(ambiDeviceFindContents(rdev, true, &contents));
+    const QorAmbiResult lookup = ambiDeviceFindContents(rdev, true, &contents);
     if (contents.eq != nullptr) {
-        AMBI_RETURN_IF_FAILED(ambiTuningValidateRgpq(contents.eq));
+        AMBI_RETURN_IF_FAILED(ambiTuningValidateRgpq(contents.eq));  // Its faults come before the canceller's size.
     }
+    AMBI_RETURN_IF_FAILED(lookup);
     if (contents.ctc == nullptr) {
         return contents.eq != nullptr ? kAmbiOk : kAmbiEmptyDeviceTuning;
     }

@@ -83,7 +83,7 @@ struct AmbiDeviceContents {
 };
 
 /// Finds the sub-chunks of an RDEV (`raw`) or a DEVP by their tags. Fails when one of them is shorter than its header
-/// or leaves its parent, and checks nothing else.
+/// or leaves its parent, and checks nothing else. What lay before the faulty one is still found.
 QorAmbiResult ambiDeviceFindContents(const void* device, bool raw, AmbiDeviceContents* contents);
 
 /// The RCTC inside an RDEV, or null. It does not validate.

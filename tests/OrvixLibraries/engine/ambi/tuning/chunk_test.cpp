@@ -94,6 +94,7 @@ TEST(Chunks, DeviceValidatorNamesTheFirstFault) {
                        {"more taps than it holds", {{kRgpq + 9, 6}}, -25},
                        {"last tap", {{kRctc - 1, kSubnormal}}, -43},
                        {"short canceller", {{kRctc, 35}}, -25},
+                       {"equaliser before canceller", {{kRgpq + 2, 1}, {kRctc, 35}}, -38},
                        {"canceller leaves the tuning", {{kRctc, 232}}, -25},
                        {"canceller version", {{kRctc + 2, 7}}, -38},
                        {"rates differ", {{kRctc + 3, 44100}}, -9},
