@@ -16,7 +16,6 @@ int32_t fftOrder(const AmbiConvolverBank& bank) {
     return std::countr_zero(frameLength(bank));
 }
 
-/// The upper half of the time frame must be zero.
 const float* transformInput(AmbiConvolverBank& bank, const float* input) {
     if (input == nullptr) {
         return nullptr;

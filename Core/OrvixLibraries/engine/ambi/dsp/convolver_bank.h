@@ -15,10 +15,9 @@ struct AmbiConvolverBank {
     AmbiFftPlan* plan = nullptr;  ///< For two blocks.
     AmbiConvolver* convolvers = nullptr;
     std::byte* convolverMemory = nullptr;
-    float* outputFrames =
-        nullptr;  ///< Per output, the last inverse transform; its upper half goes into the next block.
+    float* outputFrames = nullptr;  ///< Per output, the last inverse transform, whose upper half is still due.
     float* accumulators = nullptr;  ///< Per output, a packed spectrum.
-    float* timeFrame = nullptr;
+    float* timeFrame = nullptr;     ///< An input block, and as many zeros.
     float* inputSpectrum = nullptr;
 };
 
