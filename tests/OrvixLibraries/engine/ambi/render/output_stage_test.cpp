@@ -76,6 +76,14 @@ TEST(OutputStage, RunsTheCancellerFirstAndForgetsOnReset) {
     EXPECT_EQ(both.Process(input), input);
 }
 
+TEST(OutputStage, RecoversFromABlockThatIsNotFinite) {
+    OutputStage stage(FullRdev().data(), kConfig);
+    const Stereo input{Noise(256, 1, 1), Noise(256, 1, 2)};
+    const Stereo expected = stage.Process(input);
+    EXPECT_EQ(stage.Process({Signal(32), Impulse(32, INFINITY)}), (Stereo{Signal(32), Signal(32)}));
+    EXPECT_EQ(stage.Process(input), expected);
+}
+
 TEST(OutputStage, RefusesTuningsThatItCannotRun) {
     const auto resultWith = [](auto change) {
         AmbiDefaultDeviceTuning tuning = ambiDefaultDeviceTuning;
@@ -91,6 +99,8 @@ TEST(OutputStage, RefusesTuningsThatItCannotRun) {
     size_t size = 0;
     const AmbiOutputConfig otherRate{44100, 32, 0};
     EXPECT_EQ(ambiOutputGetSize(&otherRate, stage.devp.data(), &size), kAmbiBadSampleRate);
+    const OutputStage equaliser(MakeRdev({MakeRgpq({})}).data(), kConfig);
+    EXPECT_EQ(ambiOutputGetSize(&otherRate, equaliser.devp.data(), &size), kAmbiBadSampleRate);
     const AmbiOutputConfig hugeReserve{48000, 32, 0xFFFFFFFF};
     EXPECT_EQ(ambiOutputGetSize(&hugeReserve, stage.devp.data(), &size), kAmbiOk);
     EXPECT_GT(size, uint64_t{8} << 32);

@@ -162,16 +162,28 @@ TEST(Renderer, RefusesBadCallsAndFollowsItsLifeCycle) {
     Renderer tooWide(MakeSpac(129, 1, {{}}).data(), kConfig);
     EXPECT_EQ(ambiRenderProcess(tooWide.get(), nullptr, 0, outputs), kAmbiBadInputCount);
     EXPECT_EQ(Peak(tooWide.Render(std::vector<Signal>(129), kBlock)[0]), 0);
+
+    // A CHAN lists no speakers, so its validator cannot refuse an upmix into two channels.
+    As<AmbiFilterSetBlock>(renderer.chan, sizeof(AmbiChannelChunk)).upmixEnable = 1;
+    ambiRenderDeinit(object);
+    ASSERT_EQ(ambiRenderInit(object, &kConfig, chan), kAmbiOk);
+    ASSERT_EQ(ambiRenderUpmixStereo(object, outputs[0], outputs[1]), kAmbiOk);
+    EXPECT_EQ(ambiRenderProcess(object, nullptr, 0, outputs), kAmbiBadInputCount);
 }
 
 TEST(Renderer, ReportsItsLatencyInWholeSamples) {
     for (const auto& [rate, expected] : {std::pair{48000U, 40U}, {44100U, 36U}}) {
-        const Renderer renderer(MakeSpac(1, 2, {{}}).data(), {rate, kBlock});
+        Renderer renderer(MakeSpac(1, 2, {{}}).data(), {rate, kBlock});
         uint64_t latency = 0;
         EXPECT_EQ(ambiRenderGetLatency(&renderer.config, renderer.chan.data(), 2, &latency), kAmbiOk);
         EXPECT_EQ(latency, expected);
         for (const uint32_t set : {0, 1, 3}) {
             EXPECT_EQ(ambiRenderGetLatency(&renderer.config, renderer.chan.data(), set, &latency), kAmbiNotInTuning);
+        }
+        for (const float nonsense : {-1.0F, NAN}) {
+            As<AmbiFilterSetBlock>(renderer.chan, sizeof(AmbiChannelChunk)).latencyMs = nonsense;
+            ambiRenderGetLatency(&renderer.config, renderer.chan.data(), 2, &latency);
+            EXPECT_EQ(latency, 0U);
         }
     }
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <string_view>
 
 #include "OrvixLibraries/engine/ambi/fixtures.h"
 
@@ -86,6 +87,50 @@ TEST(Reverb, FirstReflectionComesAfterThePreDelayAndAClearForgetsEverything) {
         ambiReverbClear(&reverb.reverb);
         EXPECT_EQ(reverb.Process(Impulse(4000)), first);
     }
+}
+
+TEST(Reverb, EchoesComeFromEveryLineTheDiffuserAndTheFeedback) {
+    constexpr size_t kPreDelay = 2400 - 1499;  // What the shortest line leaves of 50 ms.
+    constexpr double kDiffused = -0.62;        // What passes straight through the all-pass.
+    // For each line, whether its echo has the same sign on both sides.
+    for (const std::string_view agreement : {"+--+", "+--+-++-", "++---++-+--+-++-"}) {
+        const auto lineCount = static_cast<uint32_t>(agreement.size());
+        SCOPED_TRACE(lineCount);
+        const AmbiReverbWords lossless{0, 100, 0, 1000, 0, 1e9F, 100, 1e9F, 1000, 1e9F, lineCount, 50, 1, 0};
+        const auto [left, right] = Reverb(lossless).Process(Impulse(5000));
+        const auto lengths = ambiReverbLengthTable(lineCount);
+        for (size_t j = 0; j < lineCount; ++j) {
+            // The tolerance is for the tails that the diffuser gives to earlier echoes.
+            const double echo = j < 4 ? kDiffused : 1;
+            EXPECT_NEAR(left[kPreDelay + lengths[j]] * lineCount, echo, 0.15) << j;
+            EXPECT_NEAR(right[kPreDelay + lengths[j]] * lineCount, agreement[j] == '+' ? echo : -echo, 0.15) << j;
+        }
+        for (const auto& [delay, sign] : {std::pair{7, 1}, {11, 1}, {19, -1}, {37, 1}}) {
+            EXPECT_GT(sign * left[kPreDelay + lengths[0] + delay] * lineCount, 0.2) << delay;
+        }
+        // Through the first two lines, in either order.
+        EXPECT_NEAR(left[kPreDelay + lengths[0] + lengths[1] + 1] * std::pow(lineCount, 1.5), 2 * kDiffused * kDiffused,
+                    0.1);
+    }
+}
+
+TEST(Reverb, ALineLosesWhatTheRoomLosesDuringItsLength) {
+    const auto lossDb = [](const AmbiDecayWords& decay, double hz) {
+        Floats memory(480);
+        AmbiReverbLine line;
+        ambiDelayLineAttach(&line.delay, 480, memory.data());
+        EXPECT_EQ(ambiReverbLineSetUp(line, 480, 48000, decay), kAmbiOk);
+        Signal response = Impulse(2048);
+        for (float& sample : response) {
+            sample = ambiReverbLineStep(line, sample);
+        }
+        return -ResponseDb(response, hz, 48000);
+    };
+    EXPECT_NEAR(lossDb({}, 1000), 0, 0.01);
+    EXPECT_NEAR(lossDb({.lowDecay = 50, .midDecay = 100}, 1000), 6, 0.01);
+
+    // A high corner below the low one is raised to it, and there the loss is halfway between 3 and 12 dB.
+    EXPECT_NEAR(lossDb({200, 2000, 100, 100, 50}, 2000), 7.5, 0.01);
 }
 
 TEST(Reverb, InputLevelsShapeTheOutputAndTheBassStaysInTheMiddle) {

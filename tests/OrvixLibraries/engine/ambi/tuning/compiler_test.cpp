@@ -103,6 +103,10 @@ TEST(Compiler, Refusals) {
     As<AmbiDefaultDeviceTuning>(noRate).canceller.sampleRate = 0;
     EXPECT_EQ(CompileDevice(noRate.data(), 44100, compiled), kAmbiBadSampleRate);
 
+    AmbiDefaultDeviceTuning longDelay = ambiDefaultDeviceTuning;
+    longDelay.canceller.crossDelay = 0x80000001;
+    EXPECT_EQ(CompileDevice(&longDelay, 96000, compiled), kAmbiBadLength);
+
     const Words spac = MakeSpac(1, 1, {{}});
     for (const uint32_t rate : {999, 1000, 1000000, 1000001}) {
         EXPECT_EQ(CompileSpatial(spac.data(), rate, compiled),
@@ -118,6 +122,11 @@ TEST(Compiler, Refusals) {
     EXPECT_EQ(ambiTuningCompileSpatial(compiler.data(), spac.data(), &out[4]), kAmbiMisaligned);
     EXPECT_EQ(ambiTuningCompileDevice(compiler.data(), spac.data(), out.data()), kAmbiBadType);
     EXPECT_EQ(ambiTuningGetDeviceSize(compiler.data(), noRate.data(), nullptr), kAmbiNullPointer);
+
+    // At one tap a second, the compiled FIRs would pass the 4 GB that a size word can count.
+    Words slow = MakeRgpq({.firs = {Signal(12000), Signal(12000)}});
+    As<AmbiEqChunk>(slow).sampleRate = 1;
+    EXPECT_EQ(ambiTuningCompileDevice(compiler.data(), MakeRdev({slow}).data(), out.data()), kAmbiBadChunkSize);
     EXPECT_EQ(out, Memory(1024));
 }
 

@@ -68,6 +68,16 @@ TEST_F(EqFold, InverseHasMinimumPhaseAndLimitedGain) {
     EXPECT_EQ(Peak(response), 0);
 }
 
+TEST_F(EqFold, TinyTapsDoNotBecomeSubnormal) {
+    AmbiDefaultDeviceTuning loud = PlainCanceller(1024, 1024, 1e33F);
+    loud.sections[2] = kResonantSection;
+    EXPECT_EQ(Build(loud), kAmbiOk);
+
+    Words spac = CopyOfChunk(ambiBuiltinTunings()[7]);
+    ASSERT_EQ(ambiEqFoldConvolve(spac.data(), 1, Signal{1e-35F}.data(), nullptr), kAmbiOk);
+    EXPECT_EQ(ambiTuningValidateSpac(spac.data()), kAmbiOk);
+}
+
 TEST_F(EqFold, RefusesACancellerThatHasNoInverse) {
     AmbiDefaultDeviceTuning tuning = PlainCanceller(1, 2, 3e38F);
     EXPECT_EQ(Build(tuning), kAmbiBadFloat);
@@ -107,6 +117,9 @@ TEST_F(EqFold, ChangesOnlyTheGivenEarsOfTheCentreChannelInSetTwo) {
     noCentre.back() = 2;
     EXPECT_EQ(ambiEqFoldReplace(noSetTwo.data(), 1, response.data(), nullptr), kAmbiNullPointer);
     EXPECT_EQ(ambiEqFoldConvolve(noCentre.data(), 1, response.data(), nullptr), kAmbiNullPointer);
+    Words countsDisagree = MakeSpac(3, 2, {{}});
+    FilterSetOf(countsDisagree, 1).channelCount = 2;
+    EXPECT_EQ(ambiEqFoldReplace(countsDisagree.data(), 1, response.data(), nullptr), kAmbiOutOfRange);
 }
 
 }  // namespace
