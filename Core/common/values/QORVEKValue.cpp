@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "common/values/Saturation.h"
 #include "common/values/TextConversions.h"
 
 namespace {
@@ -18,7 +19,8 @@ int32_t TextToInt(const std::string& text) {
         return QORVEKValue::kNotANumber;
     }
     // An exponent counts only in a text that has a point: "1.5e2" is 150, but "1e3" is 1.
-    return text.find('.') != std::string::npos ? TruncateToInt32(ParseLeadingDouble(text)) : ParseLeadingInt(text);
+    return text.find('.') != std::string::npos ? TruncateSaturated<int32_t>(ParseLeadingDouble(text))
+                                               : ParseLeadingInt(text);
 }
 
 }  // namespace
@@ -59,7 +61,7 @@ int32_t QORVEKValue::GetInt() const {
         case QORAnyValType::kInt:
             return value->As<QORAnyValInt>()->Get();
         case QORAnyValType::kFloat:
-            return TruncateToInt32(value->As<QORAnyValFloat>()->Get());
+            return TruncateSaturated<int32_t>(value->As<QORAnyValFloat>()->Get());
         case QORAnyValType::kAString:
             return TextToInt(value->As<QORAnyValAString>()->Get());
         default:

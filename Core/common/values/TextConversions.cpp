@@ -139,10 +139,6 @@ double ParseLeadingDouble(std::string_view text) {
     return negative ? -magnitude : magnitude;
 }
 
-int32_t TruncateToInt32(double value) {
-    return std::isnan(value) ? 0 : static_cast<int32_t>(std::clamp<double>(value, kInt32Min, kInt32Max));
-}
-
 int CompareIgnoringCase(std::string_view left, std::string_view right) {
     const auto rank = [](std::string_view text, size_t position) {
         return position < text.size() ? ToLowerAscii(static_cast<unsigned char>(text[position])) : -1;

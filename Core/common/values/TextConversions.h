@@ -28,9 +28,6 @@ int32_t ParseLeadingInt(std::wstring_view text);
 /// Always finite: a number too large for a double gives the largest one.
 double ParseLeadingDouble(std::string_view text);
 
-/// Truncates toward zero and saturates; a NaN gives 0.
-int32_t TruncateToInt32(double value);
-
 /// Lowers A to Z and nothing else.
 template <typename Char>
 constexpr Char ToLowerAscii(Char character) {

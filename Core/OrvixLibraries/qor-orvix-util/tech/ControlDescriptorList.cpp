@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "common/values/TextConversions.h"
+#include "common/values/Saturation.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ int32_t ToIntegerUnits(const QORTechValue& value, float step, int32_t forText) {
     if (value.IsText()) {
         return forText;
     }
-    return value.IsFloat() ? TruncateToInt32(value.Float() / step) : value.Integer();
+    return value.IsFloat() ? TruncateSaturated<int32_t>(value.Float() / step) : value.Integer();
 }
 
 /// All but the texts, as for a control that is no enumeration.

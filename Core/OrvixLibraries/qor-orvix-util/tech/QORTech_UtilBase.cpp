@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "qor-orvix-util/filter_design/fixed_point.h"
+#include "common/values/Saturation.h"
 #include "qor-orvix-util/tech/ChannelList.h"
 
 namespace {
