@@ -23,15 +23,15 @@ struct Channels {
 };
 
 /// Amplitudes at the left and right output while a quiet 1 kHz tone plays on one input channel, relative to the tone.
-std::pair<double, double> GainsFrom(Host& host, uint32_t channelCount, uint32_t channel) {
+std::pair<double, double> GainsFrom(Host& host, uint32_t channelCount, uint32_t channel, uint32_t rate = 48000) {
     constexpr double kAmplitude = 0.05;
     Channels in(channelCount);
     Channels out(2);
-    Signal tone = test::Sine(1000, 48000, kFrames, kAmplitude);
+    Signal tone = test::Sine(1000, rate, kFrames, kAmplitude);
     in.nodes[channel].buffer = tone.data();
     EXPECT_TRUE(host.wrapper.Process(in.nodes.data(), out.nodes.data(), kFrames));
     const auto gain = [&](size_t k) {
-        return test::AmplitudeAt(test::SecondHalf(out.samples[k]), 1000, 48000) / kAmplitude;
+        return test::AmplitudeAt(test::SecondHalf(out.samples[k]), 1000, rate) / kAmplitude;
     };
     return {gain(0), gain(1)};
 }
@@ -147,8 +147,9 @@ TEST(OrvixWrapper, SurroundChannelsReachTheirSide) {
     const struct {
         uint32_t count, channel;
         bool left, right;
-    } cases[] = {{6, 2, true, true},  {6, 4, true, false}, {6, 5, false, true},  {8, 2, true, true},
-                 {8, 4, true, false}, {8, 7, false, true}, {5, 2, false, false}, {7, 4, false, false}};
+    } cases[] = {{6, 2, true, true},   {6, 4, true, false}, {6, 5, false, true}, {8, 2, true, true},
+                 {8, 4, true, false},  {8, 5, false, true}, {8, 6, true, false}, {8, 7, false, true},
+                 {5, 2, false, false}, {7, 4, false, false}};
     for (const auto& c : cases) {
         Host host(48000, c.count);
         host.wrapper.ResetControls();
@@ -157,13 +158,15 @@ TEST(OrvixWrapper, SurroundChannelsReachTheirSide) {
     }
 }
 
-TEST(OrvixWrapper, ControlsAreHeard) {
-    Host host;
-    host.wrapper.ResetControls();
-    const double unity = GainsFrom(host, 2, 0).first;
-    host.Set("HPF Enable", 1).Set("HPF Order", 2).Set("HPF Freq", 500).Set("Master Volume", -60);
-    GainsFrom(host, 2, 0);  // The volume glides.
-    EXPECT_NEAR(test::ToDb(GainsFrom(host, 2, 0).first / unity), -6.0 - 0.263, 0.05);
+TEST(OrvixWrapper, ControlsAreHeardAtTheRateOfTheStream) {
+    for (const uint32_t rate : {48000U, 96000U}) {
+        Host host(rate);
+        host.wrapper.ResetControls();
+        const double unity = GainsFrom(host, 2, 0, rate).first;
+        host.Set("HPF Enable", 1).Set("HPF Order", 2).Set("HPF Freq", 500).Set("Master Volume", -60);
+        GainsFrom(host, 2, 0, rate);  // The volume glides.
+        EXPECT_NEAR(test::ToDb(GainsFrom(host, 2, 0, rate).first / unity), -6.0 - 0.263, 0.05) << rate;
+    }
 }
 
 TEST(OrvixWrapper, ProcessReportsMissingChannelsAndAFailingEngine) {

@@ -136,6 +136,9 @@ TEST(SpecialControls, ABassLevelLoweredThroughItsBoundsStopsAtTheEnginesMinimum)
     Host host;
     host.Set("SUBLM Bass Level", 5).Set("SUBLM Bass Max Level", 10);
     EXPECT_EQ(host.Settings().sublm.level, 21474836);
+    // The filters follow only when the level itself is set.
+    EXPECT_NEAR(host.Blocks().sublm.level, std::ldexp(0.005, 31), 2);
+    EXPECT_EQ(host.Set("SUBLM Bass Level", 5).Blocks().sublm.level, 21474836);
 }
 
 TEST(TextControls, EachHearingTestGoesToItsOwnPlaceFilledUpWithZeros) {

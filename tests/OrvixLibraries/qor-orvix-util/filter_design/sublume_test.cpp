@@ -102,4 +102,18 @@ TEST(Sublume, TheWordsAreExact) {
                80,          644245120,  1073741824,  1717986944,  52428800,    500,         175}));
 }
 
+// The same for the whole voicing: sizes and levels on both sides of every step of its curves.
+TEST(Sublume, TheWordsOfEveryVoicingStepAreExact) {
+    uint32_t checksum = 0;
+    for (int32_t size = 40; size <= 600; size += 5) {
+        for (const float level : {0.01F, 0.32F, 0.33F, 0.49F, 0.5F, 1.0F}) {
+            for (const int32_t word :
+                 std::bit_cast<Words>(DesignSublumeRecord(size, level, 0.5F, 0.8F, 44100).value())) {
+                checksum = checksum * 31 + word;
+            }
+        }
+    }
+    EXPECT_EQ(checksum, 1540833255U);
+}
+
 }  // namespace
