@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "common/win/LoadedModule.h"
 #include "common/win/ModuleFolders.h"
 #include "support/machine/AudioMachine.h"
 
@@ -189,30 +190,22 @@ TEST_F(QORAPOEndpointInfoTest, KeepsNothingOfAnEarlierDevice) {
     EXPECT_EQ(machine.faults.LiveReferences(), 0);
 }
 
-// The search looks beside the loaded sibling modules, so a copy of a small system library plays the APO module in a
-// folder of the test's own.
 TEST_F(QORAPOEndpointInfoTest, PatternSearchReplacesOnlyTheDefaultFileOfARenderEndpoint) {
-    wchar_t systemFolder[MAX_PATH];
-    GetSystemDirectoryW(systemFolder, MAX_PATH);
-    const std::filesystem::path& folder = machine.files.Path();
-    ASSERT_TRUE(
-        CopyFileW((systemFolder + std::wstring(L"\\lz32.dll")).c_str(), (folder / "qorapo64.dll").c_str(), TRUE));
-    const UniqueModule apoModule(LoadLibraryW((folder / "qorapo64.dll").c_str()));
-    ASSERT_TRUE(apoModule);
+    const LoadedModule apo(L"qorapo64.dll");
     SimulatedEndpoint& render = machine.AddEndpoint();
     const std::wstring missingDefault = Describe(render).configFile;
 
-    const std::filesystem::path tuningFile = machine.files.Write("qor_ziv4_oem_config_T.U.N.E.xml", "");
+    const std::filesystem::path tuningFile = apo.Add(L"qor_ziv4_oem_config_T.U.N.E.xml");
     EXPECT_EQ(Describe(render).configFile, missingDefault);
     std::filesystem::remove(tuningFile);
 
-    const std::wstring otherHardware = machine.files.Write("qor_ziv4_oem_config_99999999.xml", "");
+    const std::wstring otherHardware = apo.Add(L"qor_ziv4_oem_config_99999999.xml");
     EXPECT_EQ(Describe(render).configFile, otherHardware);
     EXPECT_EQ(Describe(machine.AddEndpoint({.flow = eCapture})).configFile, missingDefault);
     SimulatedEndpoint& named = machine.AddProductEndpoint("");
     EXPECT_EQ(Describe(named).configFile, named.configurationFile);
 
-    const std::wstring ownHardware = machine.files.Write("qor_ziv4_oem_config_1A2B3C4D.xml", "");
+    const std::wstring ownHardware = apo.Add(L"qor_ziv4_oem_config_1A2B3C4D.xml");
     EXPECT_EQ(Describe(machine.AddEndpoint({.flow = eCapture})).configFile, ownHardware);
 }
 

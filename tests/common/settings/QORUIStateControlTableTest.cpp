@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <set>
-
 #include "support/machine/SimulatedEndpoint.h"
 
 namespace test {
@@ -15,23 +13,22 @@ TEST(QORUIStateControlTableTest, AControlTakesTheKeyOfTheFirstRowThatOccursInIts
         {L"EFX:Orvix-PEREQ Hearing Test", 136}, {L"Hearing Test GEQ Band9", 134},   {L"LastSetMode", 138},
     };
     for (const auto& [name, pid] : cases) {
-        const std::wstring* key = QORUIStateControlTable::FindPropertyKey(name);
-        ASSERT_NE(key, nullptr) << name;
-        EXPECT_EQ(*key, ProductKeyText(pid));
+        const std::optional<size_t> row = QORUIStateControlTable::FindRow(name);
+        ASSERT_TRUE(row) << name;
+        EXPECT_EQ(QORUIStateControlTable::propertyKeys[*row], ProductKeyText(pid));
     }
-    EXPECT_EQ(QORUIStateControlTable::FindPropertyKey(L"EFX:Orvix-geq enable"), nullptr);
+    EXPECT_FALSE(QORUIStateControlTable::FindRow(L"EFX:Orvix-geq enable"));
 }
 
-TEST(QORUIStateControlTableTest, EveryRowIsReachableAndHasAKeyOfItsOwn) {
-    std::set<std::wstring> reached;
-    for (const std::wstring& name : QORUIStateControlTable::controlNames) {
-        reached.insert(*QORUIStateControlTable::FindPropertyKey(name));
+// Saved state is looked for under these ids, and applied again in this order.
+TEST(QORUIStateControlTableTest, EveryRowIsReachableAndKeepsItsKey) {
+    constexpr uint32_t kPids[QORUIStateControlTable::kRowCount] = {115, 125, 126, 127, 128, 129, 130, 131,
+                                                                   132, 133, 134, 116, 117, 118, 119, 120,
+                                                                   121, 122, 123, 124, 138, 135, 136};
+    for (size_t row = 0; row < std::size(kPids); ++row) {
+        EXPECT_EQ(QORUIStateControlTable::FindRow(QORUIStateControlTable::controlNames[row]), row);
+        EXPECT_EQ(QORUIStateControlTable::propertyKeys[row], ProductKeyText(kPids[row]));
     }
-    std::set<std::wstring> expected = {ProductKeyText(138)};
-    for (uint32_t pid = 115; pid <= 136; ++pid) {
-        expected.insert(ProductKeyText(pid));
-    }
-    EXPECT_EQ(reached, expected);
 }
 
 }  // namespace
