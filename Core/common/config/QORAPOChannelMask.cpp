@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "common/values/TextConversions.h"
+
 namespace {
 
 struct Layout {
@@ -17,7 +19,7 @@ constexpr Layout kLayouts[] = {
 
 QORAPOChannelMask MaskOfItem(std::string_view item) {
     for (const Layout& layout : kLayouts) {
-        if (item.find(layout.name) != std::string_view::npos) {
+        if (Contains(item, layout.name)) {
             return layout.mask;
         }
     }

@@ -1,11 +1,10 @@
 // Where an endpoint's data are in the registry. The values of its MMDevices keys are named like property keys.
 #pragma once
 
-#include <windows.h>
-
 #include <string>
 
 #include "common/config/QORAPOLocation.h"
+#include "common/win/Registry.h"
 
 // In the Properties key: the product's own endpoint properties, then those of Windows.
 inline constexpr wchar_t kSettingsPathValueName[] = L"{7A8B74C8-FA66-4460-8542-D6119C59E9D4},0";
@@ -42,6 +41,5 @@ inline std::wstring GetDefaultSettingsPath(const std::wstring& endpointGuid) {
 }
 
 /// The access with which a settings key is created.
-inline constexpr REGSAM kSettingsKeyCreateAccess =
-    KEY_READ | KEY_SET_VALUE | KEY_CREATE_SUB_KEY | KEY_WOW64_64KEY | WRITE_DAC;
+inline constexpr REGSAM kSettingsKeyCreateAccess = kRegistryWriteAccess | READ_CONTROL | WRITE_DAC;
 static_assert(kSettingsKeyCreateAccess == 0x6011F);

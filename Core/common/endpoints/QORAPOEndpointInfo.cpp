@@ -229,7 +229,7 @@ void QORAPOEndpointInfo::FillDefaults(const std::wstring& oemConfigFile) {
 
 void QORAPOEndpointInfo::PreferConfigFileByPattern() {
     std::wstring found = FindConfigFileByPattern();
-    if (found.find(kTuningFileMark) == std::wstring::npos && IsExistingFile(found)) {
+    if (!Contains(found, kTuningFileMark) && IsExistingFile(found)) {
         configFile = std::move(found);
     }
 }

@@ -1,9 +1,8 @@
 #include "common/settings/RegistryFallback.h"
 
 #include <algorithm>
-#include <cstring>
 #include <optional>
-#include <span>
+#include <string_view>
 
 #include "common/endpoints/EndpointRegistry.h"
 #include "common/settings/QORPropertyKeys.h"
@@ -46,15 +45,6 @@ UniqueKey OpenClassKey(const std::wstring& keyText, const std::string& endpointI
     return endpointKey ? open(endpointKey.Get(), apoClass) : UniqueKey();
 }
 
-template <typename Number>
-bool TakeNumber(const RegistryValue& stored, DWORD type, Number& number) {
-    if (stored.type != type || stored.data.size() != sizeof number) {
-        return false;
-    }
-    std::memcpy(&number, stored.data.data(), sizeof number);
-    return true;
-}
-
 bool TakeText(const RegistryValue& stored, PROPVARIANT& value) {
     if (stored.type != REG_SZ && stored.type != REG_EXPAND_SZ) {
         return false;
@@ -87,10 +77,11 @@ bool ReadRegistryValue(HKEY key, const wchar_t* name, PROPVARIANT& value) {
     const RegistryValue stored = ReadRegistryRaw(key, name).value_or(RegistryValue());
     switch (value.vt) {
         case VT_UI4:
-            value.ulVal = 0;
-            return TakeNumber(stored, REG_DWORD, value.ulVal);
+            value.ulVal = stored.AsDword().value_or(0);
+            return stored.AsDword().has_value();
         case VT_UI8:
-            return TakeNumber(stored, REG_QWORD, value.uhVal.QuadPart);
+            value.uhVal.QuadPart = stored.AsQword().value_or(value.uhVal.QuadPart);
+            return stored.AsQword().has_value();
         case VT_LPWSTR:
             return TakeText(stored, value);
         case VT_BLOB:
@@ -105,8 +96,7 @@ bool WriteRegistryValue(HKEY key, const wchar_t* name, const PROPVARIANT& value)
         case VT_UI4:
             return WriteRegistryDword(key, name, value.ulVal);
         case VT_UI8:
-            return WriteRegistryRaw(key, name, REG_QWORD,
-                                    {reinterpret_cast<const uint8_t*>(&value.uhVal), sizeof value.uhVal});
+            return WriteRegistryQword(key, name, value.uhVal.QuadPart);
         case VT_LPWSTR: {
             const std::wstring_view text = value.pwszVal != nullptr ? value.pwszVal : L"";
             return WriteRegistryString(key, name, std::wstring(text.substr(0, kMaxTextLength)));

@@ -18,8 +18,8 @@ struct QORVEKNameList {
 
     /// Removes the first entry of that name, if there is one.
     void Remove(const std::string& name) {
-        if (const auto found = std::find(names.begin(), names.end(), name); found != names.end()) {
-            names.erase(found);
+        if (const std::optional<int32_t> index = IndexOf(name)) {
+            names.erase(names.begin() + *index);
         }
     }
 

@@ -20,6 +20,21 @@ bool EndsInNuls(std::span<const uint8_t> text, size_t count) {
     return std::all_of(tail.begin(), tail.end(), [](uint8_t byte) { return byte == 0; });
 }
 
+template <typename Number>
+std::optional<Number> NumberIn(const RegistryValue& value, DWORD type) {
+    Number number = 0;
+    if (value.type != type || value.data.size() != sizeof(number)) {
+        return std::nullopt;
+    }
+    std::memcpy(&number, value.data.data(), sizeof(number));
+    return number;
+}
+
+template <typename Number>
+std::span<const uint8_t> BytesOf(const Number& number) {
+    return {reinterpret_cast<const uint8_t*>(&number), sizeof(number)};
+}
+
 /// Calls `enumerate(index, buffer, &length)` from index 0 until it fails.
 template <typename Enumerate>
 std::vector<std::wstring> ListNames(Enumerate enumerate) {
@@ -59,12 +74,11 @@ UniqueKey DuplicateRegistryKey(HKEY key) {
 }
 
 std::optional<uint32_t> RegistryValue::AsDword() const {
-    uint32_t number = 0;
-    if (type != REG_DWORD || data.size() != sizeof(number)) {
-        return std::nullopt;
-    }
-    std::memcpy(&number, data.data(), sizeof(number));
-    return number;
+    return NumberIn<uint32_t>(*this, REG_DWORD);
+}
+
+std::optional<uint64_t> RegistryValue::AsQword() const {
+    return NumberIn<uint64_t>(*this, REG_QWORD);
 }
 
 std::optional<std::wstring> RegistryValue::AsString() const {
@@ -123,7 +137,11 @@ bool WriteRegistryRaw(HKEY key, const wchar_t* name, DWORD type, std::span<const
 }
 
 bool WriteRegistryDword(HKEY key, const wchar_t* name, uint32_t number) {
-    return WriteRegistryRaw(key, name, REG_DWORD, {reinterpret_cast<const uint8_t*>(&number), sizeof(number)});
+    return WriteRegistryRaw(key, name, REG_DWORD, BytesOf(number));
+}
+
+bool WriteRegistryQword(HKEY key, const wchar_t* name, uint64_t number) {
+    return WriteRegistryRaw(key, name, REG_QWORD, BytesOf(number));
 }
 
 bool WriteRegistryString(HKEY key, const wchar_t* name, const std::wstring& text) {

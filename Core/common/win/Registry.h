@@ -26,6 +26,8 @@ UniqueKey DuplicateRegistryKey(HKEY key);
 struct RegistryValue {
     /// A REG_DWORD of four bytes.
     std::optional<uint32_t> AsDword() const;
+    /// A REG_QWORD of eight bytes.
+    std::optional<uint64_t> AsQword() const;
     /// A REG_SZ, a REG_EXPAND_SZ (not expanded) or the first text of a REG_MULTI_SZ, when properly terminated.
     std::optional<std::wstring> AsString() const;
 
@@ -41,6 +43,7 @@ std::optional<std::vector<uint8_t>> ReadRegistryBinary(HKEY key, const wchar_t* 
 
 bool WriteRegistryRaw(HKEY key, const wchar_t* name, DWORD type, std::span<const uint8_t> data);
 bool WriteRegistryDword(HKEY key, const wchar_t* name, uint32_t number);
+bool WriteRegistryQword(HKEY key, const wchar_t* name, uint64_t number);
 /// REG_SZ, with its terminator.
 bool WriteRegistryString(HKEY key, const wchar_t* name, const std::wstring& text);
 bool WriteRegistryBinary(HKEY key, const wchar_t* name, std::span<const uint8_t> bytes);
