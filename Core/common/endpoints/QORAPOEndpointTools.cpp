@@ -117,7 +117,7 @@ bool QORAPOEndpointTools::DescribeDefaultEndpoint(QORAPOEndpointInfo& out) {
 
 void QORAPOEndpointTools::AddListener(IQORAPOEndpointListener* listener) {
     // The watch thread cannot wait for its own end, and is watching anyway.
-    if (HasListeners() && GetCurrentThreadId() != watchThreadId) {
+    if (HasListeners() && !watchThread.IsCurrentThread()) {
         StartWatching();
     }
     const std::lock_guard lock(listenersMutex);
@@ -140,7 +140,6 @@ bool QORAPOEndpointTools::StartWatching() {
 
 bool QORAPOEndpointTools::StopWatching() {
     watchThread.Stop(QORThreadBasic::kDefaultTimeoutMs);
-    watchThreadId = 0;
     const ComPtr<IMMDeviceEnumerator> enumerator = CreateDeviceEnumerator();
     return enumerator && SUCCEEDED(enumerator->UnregisterEndpointNotificationCallback(this));
 }
@@ -158,7 +157,6 @@ void QORAPOEndpointTools::NotifyListeners(uint32_t code) {
 }
 
 bool QORAPOEndpointTools::Run(QORThreadBasic* /*thread*/, HANDLE stopEvent) {
-    watchThreadId = GetCurrentThreadId();
     enum : DWORD { kStopped = WAIT_OBJECT_0, kChanged, kSysFxChanged };
     const HANDLE events[] = {stopEvent, changeEvent.Get(), sysFxEvent.Get()};
     for (;;) {

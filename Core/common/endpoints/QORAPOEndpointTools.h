@@ -68,7 +68,6 @@ private:
     std::mutex listenersMutex;
     std::map<IQORAPOEndpointListener*, bool> listeners;  ///< Whether each is enabled; entries are never erased.
     QORThreadBasic watchThread;
-    std::atomic<DWORD> watchThreadId = 0;
     UniqueHandle changeEvent;
     UniqueHandle sysFxEvent;
     std::atomic<uint32_t> pendingCode = kEndpointNoChange;

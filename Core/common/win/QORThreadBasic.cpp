@@ -40,11 +40,13 @@ void QORThreadBasic::Stop(uint32_t timeoutMs) {
         WaitForSingleObject(thread.Get(), kDefaultTimeoutMs);
     }
     thread.Reset();
+    threadId = 0;
     worker = nullptr;
 }
 
 unsigned __stdcall QORThreadBasic::ThreadMain(void* self) {
     auto* owner = static_cast<QORThreadBasic*>(self);
+    owner->threadId = GetCurrentThreadId();
     try {
         return owner->worker->Run(owner, owner->stopEvent.Get()) ? kExitSucceeded : kExitFailed;
     } catch (const std::exception&) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "common/win/Owners.h"
@@ -28,11 +29,14 @@ public:
     bool Start(IQORThreadBasicWorker* newWorker);
     /// Signals the stop event and waits, 0 meaning kDefaultTimeoutMs. A thread that outlasts the wait is terminated.
     void Stop(uint32_t timeoutMs = 0);
+    /// Whether the caller is the worker.
+    bool IsCurrentThread() const { return GetCurrentThreadId() == threadId; }
 
 private:
     static unsigned __stdcall ThreadMain(void* self);
 
     UniqueHandle stopEvent;
     UniqueHandle thread;
+    std::atomic<DWORD> threadId = 0;  ///< Set by the thread itself, so that it is there before the worker runs.
     IQORThreadBasicWorker* worker = nullptr;
 };
