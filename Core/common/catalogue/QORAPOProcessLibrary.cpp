@@ -6,10 +6,7 @@
 
 namespace {
 
-static_assert(sizeof(void*) == 8, "The 32-bit libraries have other names.");
-
-constexpr wchar_t kLibraryName[] = L"qortech64.dll";
-constexpr wchar_t kMultichannelLibraryName[] = L"qortech51_64.dll";
+constexpr QORAPOModuleFileNames kMultichannelFileNames = {L"qortech51_64.dll", L"qortech51_32.dll"};
 
 using ProcessCallback = void (*)(const char* processName, void* context);
 using EnumFunction = void (*)(ProcessCallback callback, void* context);
@@ -33,6 +30,13 @@ std::wstring GetLibraryFolder() {
     return modulePath.path.empty() ? GetModuleFolder(kModuleApo) : GetFolderOfPath(modulePath.path);
 }
 
+const wchar_t* GetLibraryName(bool multichannel) {
+    const QORAPOModuleFileNames& names =
+        multichannel ? kMultichannelFileNames : kModuleFileNames[kModuleProcessingLibrary];
+    BOOL underWow64 = FALSE;
+    return IsWow64Process(GetCurrentProcess(), &underWow64) && underWow64 ? names.name32 : names.name64;
+}
+
 template <typename Function>
 Function FindExport(const UniqueModule& module, const char* name) {
     return module ? reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(module.Get(), name)))
@@ -54,8 +58,10 @@ void QORAPOProcessLibrary::SetModulePath(std::wstring path) {
 }
 
 bool QORAPOProcessLibrary::GetLibraryPath(std::wstring& out, bool multichannel) {
-    out = GetLibraryFolder() + (multichannel ? kMultichannelLibraryName : kLibraryName);
-    return IsExistingFile(out);
+    const std::wstring folder = GetLibraryFolder();
+    out = folder + GetLibraryName(multichannel);
+    // A bare name would load whatever is called so in the client's current directory.
+    return !folder.empty() && IsExistingFile(out);
 }
 
 bool QORAPOProcessLibrary::Load(bool multichannel) {

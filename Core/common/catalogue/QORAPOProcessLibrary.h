@@ -19,7 +19,7 @@ public:
     /// Where every object of this process looks for the library from now on: in the path up to its last backslash.
     /// While the path is empty, as it is at first, they look beside the APO module.
     static void SetModulePath(std::wstring path);
-    /// `out` becomes the library's path in any case; answers whether that file exists.
+    /// `out` becomes the library's path in any case; answers whether it has a folder and that file exists.
     static bool GetLibraryPath(std::wstring& out, bool multichannel);
 
     /// True at once when a library of either flavour is loaded already.

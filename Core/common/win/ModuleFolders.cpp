@@ -4,15 +4,14 @@
 
 #include <pathcch.h>
 
+#include <climits>
 #include <cwchar>
 #include <iterator>
 
 namespace {
 
-static_assert(sizeof(void*) == 8, "The 32-bit modules have other names.");
-
-/// Indexed by QORAPOModuleKind.
-constexpr const wchar_t* kModuleNames[] = {L"qorapo64.dll", L"vuzedi64.dll", L"qortech64.dll"};
+/// That of this library, and so of the modules that can be loaded beside it.
+constexpr uint32_t kModuleBitness = sizeof(void*) * CHAR_BIT;
 constexpr DWORD kModulePathCapacity = 520;
 
 constexpr wchar_t kConfigStem[] = L"qor_ziv4_oem_config";
@@ -24,8 +23,8 @@ std::wstring HardwareConfigName(const std::wstring& hardwareId) {
     return kConfigStem + (L'_' + hardwareId) + kConfigExtension;
 }
 
-HMODULE FindModule(uint32_t kind) {
-    return GetModuleHandleW(kModuleNames[kind < std::size(kModuleNames) ? kind : kModuleApo]);
+const QORAPOModuleFileNames& FileNamesOf(uint32_t kind) {
+    return kModuleFileNames[kind < std::size(kModuleFileNames) ? kind : kModuleApo];
 }
 
 /// Null stands for the host executable.
@@ -39,11 +38,12 @@ std::wstring GetFolderOfModule(HMODULE module) {
 }  // namespace
 
 std::wstring GetModuleFolder(uint32_t kind) {
-    return GetFolderOfModule(FindModule(kind));
+    const QORAPOModuleFileNames& names = FileNamesOf(kind);
+    return GetFolderOfModule(GetModuleHandleW(kModuleBitness == 64 ? names.name64 : names.name32));
 }
 
 std::wstring GetLoadedModuleFolder(uint32_t kind) {
-    const HMODULE module = FindModule(kind);
+    const HMODULE module = GetModuleHandleW(FileNamesOf(kind).name64);
     return module != nullptr ? GetFolderOfModule(module) : std::wstring();
 }
 

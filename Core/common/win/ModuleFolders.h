@@ -1,5 +1,5 @@
 // The folders of the product's three modules, and the search for configuration files in them. Every folder ends in a
-// backslash.
+// backslash; it is empty, and then not searched, when the module's path is too long to be read.
 #pragma once
 
 #include <cstdint>
@@ -12,9 +12,22 @@ enum QORAPOModuleKind : uint32_t {
     kModuleProcessingLibrary = 2,
 };
 
+/// The names of a module's two builds.
+struct QORAPOModuleFileNames {
+    const wchar_t* name64;
+    const wchar_t* name32;
+};
+
+/// Indexed by QORAPOModuleKind.
+inline constexpr QORAPOModuleFileNames kModuleFileNames[] = {
+    {L"qorapo64.dll", L"qorapo32.dll"},
+    {L"vuzedi64.dll", L"qorcnt32.dll"},
+    {L"qortech64.dll", L"qortech32.dll"},
+};
+
 /// The module's folder, or that of the host executable when the module is not loaded.
 std::wstring GetModuleFolder(uint32_t kind);
-/// Empty when the module is not loaded.
+/// Empty when the module's 64-bit build is not loaded.
 std::wstring GetLoadedModuleFolder(uint32_t kind);
 /// The folder of the first module that is loaded, in the order of the kinds, or that of the host executable.
 std::wstring GetFirstLoadedModuleFolder();
@@ -34,7 +47,7 @@ std::wstring FindHardwareFile(const std::wstring& folder, const std::wstring& st
                               const std::wstring& extension);
 
 /// The hardware's own configuration file, else the generic one, in any of the modules' folders. When there is neither,
-/// the last path that was tried: never empty, but not always an existing file.
+/// the last path that was tried, which is no existing file.
 std::wstring FindOemConfigFile(const std::wstring& hardwareId);
 
 /// In the first loaded module's folder: the hardware's own file, else the generic one, else that of any hardware, else

@@ -124,6 +124,14 @@ TEST_F(ProcessingLibrary, MissingOrIncompleteLibraryGivesAnEmptyCatalogue) {
     expectEmpty(4);
 }
 
+TEST_F(ProcessingLibrary, TheCurrentDirectoryDoesNotStandInForAFolder) {
+    Install(L"hand_built_library.dll");
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(files.Path());
+    EXPECT_TRUE(QORAPOProcessInfo(L"no folder").GetProcessNames().empty());
+    std::filesystem::current_path(previous);
+}
+
 TEST_F(ProcessingLibrary, TheFolderIsRememberedForTheProcess) {
     std::wstring path;
     EXPECT_FALSE(QORAPOProcessLibrary::GetLibraryPath(path, true));
