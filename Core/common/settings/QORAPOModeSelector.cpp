@@ -7,6 +7,25 @@
 #include "common/settings/SettingsKey.h"
 #include "common/win/Registry.h"
 
+namespace {
+
+QORPropertyEntries EntriesOf(const QORAPOOperatingModeId& id) {
+    QORPropertyEntries entries;
+    entries.push_back(VEKValueToPropertyEntry(id.mode));
+    entries.push_back(VEKValueToPropertyEntry(id.speaker));
+    return entries;
+}
+
+QORAPOOperatingModeId IdIn(const QORPropertySet& set) {
+    QORVEKValueList values;
+    PropertySetToVEKList(set, values);
+    QORAPOOperatingModeId id;
+    id.ReadFrom(values);
+    return id;
+}
+
+}  // namespace
+
 QORAPOModeSelector::QORAPOModeSelector() {
     registry.SetPropertySet(&set);
 }
@@ -29,20 +48,21 @@ bool QORAPOModeSelector::Init(const QORAPOEndpointInfo& endpoint, const QORAPOOp
 }
 
 bool QORAPOModeSelector::Write(const QORAPOOperatingModeId& id) {
-    QORPropertyEntries changes;
-    changes.push_back(VEKValueToPropertyEntry(id.mode));
-    changes.push_back(VEKValueToPropertyEntry(id.speaker));
-    return std::all_of(changes.begin(), changes.end(), IsStorable) &&
-           registry.UpdateValue(kValueName, std::move(changes));
+    QORPropertyEntries changes = EntriesOf(id);
+    if (!std::all_of(changes.begin(), changes.end(), IsStorable)) {
+        return false;
+    }
+    const auto lock = registry.Lock();
+    // Read() takes a blob as it is: a name that was in it twice, or in another case, would hide what is written now.
+    set.SetAll(EntriesOf(IdIn(set)), /*replace=*/false);
+    return registry.UpdateValue(kValueName, std::move(changes));
 }
 
 bool QORAPOModeSelector::Read(QORAPOOperatingModeId& id) {
     const auto lock = registry.Lock();
     const bool stored = registry.ReadValue(kValueName, /*merge=*/false, /*overwrite=*/true, /*addMissing=*/true);
-    QORVEKValueList values;
-    PropertySetToVEKList(set, values);
-    const bool valid = id.ReadFrom(values);
-    return stored && valid;
+    id = IdIn(set);
+    return stored && id.IsValid();
 }
 
 bool QORAPOModeSelector::SetSink(IQORModeSelectorSink* newSink) {

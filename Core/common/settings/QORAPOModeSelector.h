@@ -12,7 +12,7 @@ class IQORModeSelectorSink {
 public:
     virtual ~IQORModeSelectorSink() = default;
     /// Called for each half of the identifier that changes, on the thread that saw it. Must not call SetSink() or
-    /// Init().
+    /// Init(), use other settings objects or wait for another thread.
     virtual void OnModeChanged() = 0;
 };
 
@@ -28,7 +28,8 @@ public:
     bool Init(const QORAPOEndpointInfo& endpoint, const QORAPOOperatingModeId& defaultId);
     /// True when stored. An identifier with an empty text is refused.
     bool Write(const QORAPOOperatingModeId& id);
-    /// True when a valid identifier is stored. `id` is filled in any case: with the default while nothing is stored.
+    /// True when a valid identifier is stored. `id` is filled in any case: from a damaged blob with what can be read of
+    /// it, and without a blob with the identifier last held, at first the default.
     bool Read(QORAPOOperatingModeId& id);
     /// While a sink is set, a thread watches the stored value for it. Answers whether the watch could be switched.
     bool SetSink(IQORModeSelectorSink* newSink);

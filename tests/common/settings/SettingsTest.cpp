@@ -228,6 +228,25 @@ TEST_F(Settings, TheSelectorGivesTheDefaultUntilAModeIsStored) {
     EXPECT_FALSE(Stored(kSelectorValue));
 }
 
+TEST_F(Settings, TheSelectorsNextWriteMendsADamagedValue) {
+    const std::pair<RawValue, const wchar_t*> storedAndRead[] = {
+        {RawValue::Text(L"wrong type"), kMusicValue},
+        {RawValue::Binary(Join({TextRecord("ZIV4-Operating Mode", "Old"), {1, 2}})), L"ApoOpMode:Old/ZIV4-Disabled"},
+        {Blob({{"ziv4-operating mode", "Old"}, {"ZIV4-Speaker Type", "Lid"}}), L"ApoOpMode:ZIV4-Undefined/Lid"},
+        {RawValue::Binary(Join({IdBlob("Old", "Lid").data, IdBlob("Older", "Lid").data})), L"ApoOpMode:Older/Lid"},
+    };
+    for (const auto& [stored, key] : storedAndRead) {
+        registry.Set(kKey, kSelectorValue, stored);
+        selector.Init(endpoint, music.GetId());
+        QORAPOOperatingModeId id;
+        selector.Read(id);
+        EXPECT_EQ(id.MakeKey(), key);
+        EXPECT_EQ(Stored(kSelectorValue), stored);
+        EXPECT_TRUE(selector.Write({"Movie", "Jack"}));
+        EXPECT_EQ(Stored(kSelectorValue), IdBlob("Movie", "Jack")) << key;
+    }
+}
+
 TEST_F(Settings, TheSelectorsSinkFollowsItToAnotherEndpoint) {
     struct : IQORModeSelectorSink {
         void OnModeChanged() override { called.Raise(); }
