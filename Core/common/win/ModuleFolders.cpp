@@ -95,6 +95,9 @@ std::wstring FindOemConfigFile(const std::wstring& hardwareId) {
 
 std::wstring FindHardwareFile(const std::wstring& folder, const std::wstring& stem, const std::wstring& hardwareId,
                               const std::wstring& extension) {
+    if (folder.empty()) {
+        return {};
+    }
     const std::wstring base = folder + stem;
     for (const std::wstring& path : {base + L'_' + SanitizeHardwareId(hardwareId) + extension, base + extension}) {
         if (IsExistingFile(path)) {
@@ -111,10 +114,10 @@ std::wstring FindHardwareFile(const std::wstring& folder, const std::wstring& st
 }
 
 std::wstring FindConfigFileByPattern(const std::wstring& hardwareId) {
-    const std::wstring folder = GetFirstLoadedModuleFolder();
-    if (SanitizeHardwareId(hardwareId).empty() || folder.empty()) {
+    if (SanitizeHardwareId(hardwareId).empty()) {
         return {};
     }
+    const std::wstring folder = GetFirstLoadedModuleFolder();
     const std::wstring found = FindHardwareFile(folder, kConfigStem, hardwareId, kConfigExtension);
     return found.empty() ? folder + HardwareConfigName(L"*") : found;
 }
