@@ -63,8 +63,3 @@ std::optional<size_t> QORUIStateControlTable::FindRow(const std::wstring& fullCo
     }
     return std::nullopt;
 }
-
-const std::wstring* QORUIStateControlTable::FindPropertyKey(const std::wstring& fullControlName) {
-    const std::optional<size_t> row = FindRow(fullControlName);
-    return row ? &propertyKeys[*row] : nullptr;
-}

@@ -15,6 +15,4 @@ struct QORUIStateControlTable {
 
     /// The row that a control belongs to; none when its state is not saved.
     static std::optional<size_t> FindRow(const std::wstring& fullControlName);
-    /// The key of that row, or null.
-    static const std::wstring* FindPropertyKey(const std::wstring& fullControlName);
 };
