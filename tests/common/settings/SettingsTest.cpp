@@ -110,6 +110,31 @@ TEST_F(Settings, TwoThreadsLoseNoWrite) {
     count("A");
 }
 
+TEST_F(Settings, NoWriteFallsBetweenTheReadAndTheWriteOfAnother) {
+    // A sink is told after the stored value was read and before it is replaced: the worst moment for a second writer.
+    struct : IQORSettingsSink {
+        void OnSettingsChanged(QORAPOPublicSettings*, const QORVEKValue& control) override {
+            if (control.name == "A") {
+                midway.Raise();
+                written.Wait(100);
+            }
+        }
+        Signal midway;
+        Signal written;
+    } sink;
+    QORAPOPublicSettings other;
+    other.Init(endpoint, music);
+    std::jthread second([&] {
+        EXPECT_TRUE(sink.midway.Wait() && other.WriteControl({"B", 20}));
+        sink.written.Raise();
+    });
+    settings.SetSink(&sink);
+    EXPECT_TRUE(settings.WriteControl({"A", 10}));
+    second.join();
+    settings.SetSink(nullptr);
+    EXPECT_EQ(Stored(), Blob({{"B", "20"}, {"A", "10"}}));
+}
+
 TEST_F(Settings, AnEmptyTextIsRefusedAndBlocksNothing) {
     EXPECT_FALSE(settings.WriteControl({"A", ""}));
     EXPECT_FALSE(Stored());
