@@ -99,7 +99,8 @@ std::wstring FindHardwareFile(const std::wstring& folder, const std::wstring& st
         return {};
     }
     const std::wstring base = folder + stem;
-    for (const std::wstring& path : {base + L'_' + SanitizeHardwareId(hardwareId) + extension, base + extension}) {
+    const std::wstring candidates[] = {base + L'_' + SanitizeHardwareId(hardwareId) + extension, base + extension};
+    for (const std::wstring& path : candidates) {
         if (IsExistingFile(path)) {
             return path;
         }
