@@ -49,5 +49,7 @@ OrvixResult orvixSetParam(OrvixInstance* instance, OrvixParamId id, const void* 
 ///
 /// With framing on, any frame count is welcome and the output is one block late. With framing off, the count must be a
 /// multiple of kOrvixBlockFrames. Never allocates.
+///
+/// A float sample that is NaN, subnormal or more than 256 times full scale counts as silence.
 OrvixResult orvixProcess(OrvixInstance* instance, void* const* in, uint32_t inStride, uint32_t inFormat,
                          void* const* out, uint32_t outStride, uint32_t outFormat, int32_t frames);

@@ -1,17 +1,23 @@
 #include <algorithm>
 #include <bit>
+#include <cmath>
+#include <limits>
 
 #include "engine/dsp/result_check.h"
 #include "engine/instance/params.h"
 
 namespace {
 
-/// Infinite, NaN or subnormal.
-bool isUnusable(float sample) {
-    constexpr int32_t kSmallestNormal = 0x00800000;
-    constexpr int32_t kInfinity = 0x7F800000;
-    const int32_t magnitude = std::bit_cast<int32_t>(sample) & 0x7FFFFFFF;
-    return (magnitude >= kInfinity) | ((magnitude != 0) & (magnitude < kSmallestNormal));
+/// What exceeds the chain's headroom is no audio. Left in, it would ring in the filters and hold the limiters' and the
+/// loudness control's gains down long after it has passed.
+constexpr float kLargestInput = kOrvixHeadroom;
+constexpr float kLargestOutput = std::numeric_limits<float>::max();
+
+/// NaN, subnormal, or beyond `largest`. Magnitudes compare as their bits do, with NaN above infinity.
+bool isUnusable(float sample, float largest) {
+    const auto bitsOf = [](float x) { return std::bit_cast<int32_t>(std::fabs(x)); };
+    const int32_t magnitude = bitsOf(sample);
+    return (magnitude > bitsOf(largest)) | ((magnitude != 0) & (magnitude < bitsOf(std::numeric_limits<float>::min())));
 }
 
 /// Noise at about -330 dB: inaudible, and yet a normal number that filters pass at full speed.
@@ -20,15 +26,15 @@ float nextNoise(uint32_t* state) {
     return static_cast<float>(*state >> 17) * 1e-21F;
 }
 
-void sanitise(const OrvixChannelTable& buffers, uint32_t channels, uint32_t* noiseState) {
+void sanitise(const OrvixChannelTable& buffers, uint32_t channels, float largest, uint32_t* noiseState) {
     for (uint32_t channel = 0; channel < channels; ++channel) {
         float* block = buffers[channel];
         int unusable = 0;  // Counting vectorises; nearly every block ends here.
         for (uint32_t k = 0; k < kOrvixBlockFrames; ++k) {
-            unusable += isUnusable(block[k]) ? 1 : 0;
+            unusable += isUnusable(block[k], largest) ? 1 : 0;
         }
         for (uint32_t k = 0; unusable != 0 && k < kOrvixBlockFrames; ++k) {
-            if (isUnusable(block[k])) {
+            if (isUnusable(block[k], largest)) {
                 block[k] = nextNoise(noiseState);
             }
         }
@@ -46,11 +52,11 @@ OrvixResult serveMutePoint(OrvixInstance* instance) {
 
 OrvixResult processBlock(OrvixInstance* instance) {
     ORVIX_RETURN_IF_FAILED(serveMutePoint(instance));
-    sanitise(instance->inputs, instance->inputChannels, &instance->noiseState);
+    sanitise(instance->inputs, instance->inputChannels, kLargestInput, &instance->noiseState);
     ORVIX_RETURN_IF_FAILED(orvixChainProcess(instance->chain, instance->inputs.data(), instance->outputs.data(),
                                              instance->inputChannels, static_cast<uint32_t>(instance->inputMask),
                                              kOrvixBlockFrames, instance->chainScratch));
-    sanitise(instance->outputs, instance->outputChannels, &instance->noiseState);
+    sanitise(instance->outputs, instance->outputChannels, kLargestOutput, &instance->noiseState);
     ORVIX_RETURN_IF_FAILED(
         orvixFaderApply(instance->fader, instance->outputs.data(), instance->outputChannels, kOrvixBlockFrames));
     return serveMutePoint(instance);

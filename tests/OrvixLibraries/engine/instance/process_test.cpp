@@ -104,5 +104,22 @@ TEST(Process, GoodAudioFollowsNanInput) {
     EXPECT_NEAR(engine.GainDb(1000), reference.GainDb(1000), 0.01);
 }
 
+TEST(Process, GoodAudioFollowsInputOfAbsurdSize) {
+    const auto gainAfter = [](float sample) {
+        Engine engine;
+        engine.Set(kOrvixParamLcEnable, 1);  // It has the longest memory of all stages.
+        engine.ProcessOnAll(Signal(kBlock, sample));
+        return engine.GainDb(1000);
+    };
+    for (const float sample : {257.0F, -1e10F, 3e38F}) {
+        EXPECT_NEAR(gainAfter(sample), gainAfter(0), 0.01) << sample;
+    }
+
+    Engine bypassed;  // What is merely loud stays, and the bound is one on the input alone.
+    bypassed.Set(kOrvixParamBypassFlags, kOrvixBypassNoLimiter);
+    bypassed.Set(kOrvixParamBypassGain, 6021);
+    EXPECT_NEAR(bypassed.ProcessOnAll(Signal(kBlock, -256.0F))[0].back(), -512, 0.1);
+}
+
 }  // namespace
 }  // namespace test
