@@ -12,6 +12,10 @@ uint32_t faderPhase(const OrvixInstance* instance) {
     return phase;
 }
 
+bool isRamping(uint32_t phase) {
+    return phase == kOrvixPhaseFadingIn || phase == kOrvixPhaseFadingOut;
+}
+
 bool isCommand(OrvixParamId id) {
     return id == kOrvixParamDefaults || id == kOrvixParamReset || id == kOrvixParamClearBuffers;
 }
@@ -120,21 +124,41 @@ OrvixResult orvixStartUpdateFade(OrvixInstance* instance) {
     if (instance->fadeOnChange == 0) {
         return kOrvixOk;
     }
-    if (faderPhase(instance) != kOrvixPhaseIdle) {
-        return orvixReleaseHold(instance);
+    const uint32_t phase = faderPhase(instance);
+    if (phase == kOrvixPhaseIdle) {
+        instance->holdState = 1;
+        return orvixFaderSetMode(instance->fader, kOrvixFaderOutAndIn);
     }
-    instance->holdState = 1;
-    return orvixFaderSetMode(instance->fader, kOrvixFaderOutAndIn);
+    if (phase == kOrvixPhaseLoaded || isRamping(phase)) {
+        instance->holdState = 1;
+        instance->awaitsSilence = true;
+        return isRamping(phase) ? kOrvixWarnFaderBusy : kOrvixOk;
+    }
+    return orvixReleaseHold(instance);
+}
+
+OrvixResult orvixServeWaitingChange(OrvixInstance* instance) {
+    if (!instance->awaitsSilence || instance->fader->mutePointDue) {
+        return kOrvixOk;
+    }
+    switch (faderPhase(instance)) {
+        case kOrvixPhaseIdle:
+            return orvixFaderSetMode(instance->fader, kOrvixFaderOutAndIn);
+        case kOrvixPhaseMuted:
+            return orvixReleaseHold(instance);
+        default:
+            return kOrvixOk;
+    }
 }
 
 OrvixResult orvixReleaseHold(OrvixInstance* instance) {
     if (instance->holdState == 0) {
         return kOrvixOk;
     }
-    const uint32_t phase = faderPhase(instance);
-    if (phase == kOrvixPhaseFadingIn || phase == kOrvixPhaseFadingOut) {
+    if (isRamping(faderPhase(instance))) {
         return kOrvixWarnFaderBusy;
     }
     instance->holdState = 0;
+    instance->awaitsSilence = false;
     return orvixApplyStoredTuning(instance);
 }

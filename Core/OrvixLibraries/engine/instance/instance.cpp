@@ -98,6 +98,7 @@ OrvixResult orvixDestroy(OrvixInstance* instance) {
 void orvixInstanceDefaults(OrvixInstance* instance) {
     instance->holdState = 0;
     instance->fadeOnChange = 0;
+    instance->awaitsSilence = false;
     instance->stateBlobVersion = kOrvixStateBlobVersion;
     instance->inputRate = instance->outputRate = kOrvixDefaultSampleRate;
     instance->inputMask = instance->outputMask = kOrvixMaskStereo;

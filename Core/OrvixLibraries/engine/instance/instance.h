@@ -16,6 +16,7 @@ inline constexpr uint32_t kOrvixMaxFadeBlocks = 4;
 struct OrvixInstance {
     uint32_t holdState;         ///< 1 while tuning changes are recorded but not applied.
     uint32_t fadeOnChange;      ///< 1 makes a tuning change wait for the mute point of a fade.
+    bool awaitsSilence;         ///< The hold is for a change that came while a fade was audible.
     uint32_t stateBlobVersion;  ///< What a read of the state blob produces.
     uint32_t inputRate;
     uint32_t inputChannels;

@@ -15,8 +15,14 @@ OrvixResult orvixStoreTuningParam(OrvixInstance* instance, OrvixParamId id, cons
 /// Takes a change that is already recorded to the chain, unless it has to wait for the end of a hold or for a fade.
 OrvixResult orvixDeliverTuningChange(OrvixInstance* instance, OrvixParamId id, const void* value);
 
-/// With fade-on-change, holds the instance and starts a fade; if a fade already runs, asks for the end of the hold.
+/// With fade-on-change, keeps a change from the chain until the output is silent: holds the instance and, if the fader
+/// is idle, starts a fade. While the output is silent already, ends the hold. Answers kOrvixWarnFaderBusy during a
+/// ramp.
 OrvixResult orvixStartUpdateFade(OrvixInstance* instance);
+
+/// Call between blocks, for a change that came during a fade with no mute point ahead. It gets a cycle of its own once
+/// the fade-in is over, or is applied once the output is muted for good.
+OrvixResult orvixServeWaitingChange(OrvixInstance* instance);
 
 /// Ends the hold, if there is one. Answers kOrvixWarnFaderBusy during a ramp.
 OrvixResult orvixReleaseHold(OrvixInstance* instance);

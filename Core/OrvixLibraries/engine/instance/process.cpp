@@ -59,7 +59,8 @@ OrvixResult processBlock(OrvixInstance* instance) {
     sanitise(instance->outputs, instance->outputChannels, kLargestOutput, &instance->noiseState);
     ORVIX_RETURN_IF_FAILED(
         orvixFaderApply(instance->fader, instance->outputs.data(), instance->outputChannels, kOrvixBlockFrames));
-    return serveMutePoint(instance);
+    ORVIX_RETURN_IF_FAILED(serveMutePoint(instance));
+    return orvixServeWaitingChange(instance);
 }
 
 /// One side of a call, with a copy of the caller's pointers for the conversions to advance.

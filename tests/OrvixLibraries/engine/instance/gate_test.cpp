@@ -61,6 +61,50 @@ TEST(Gate, ChangesDuringTheFadeOutWaitForTheMutePoint) {
     EXPECT_EQ(engine.Get(kOrvixParamHoldState), 0U);
 }
 
+TEST(Gate, SecondChangeHasNoClickAtAnyPointOfTheCycle) {
+    constexpr size_t kCycle = 7;
+    for (size_t blocksBetween = 0; blocksBetween <= kCycle; ++blocksBetween) {
+        SCOPED_TRACE(blocksBetween);
+        Engine engine;
+        engine.Set(kOrvixParamBypassFlags, kOrvixBypassNoLimiter);  // Ones come out as the gain itself.
+        engine.Set(kOrvixParamFadeOutBlocks, 2);
+        engine.Set(kOrvixParamHoldBlocks, 1);
+        engine.Set(kOrvixParamFadeOnChange, 1);
+        Signal out = {1.0F};
+        const auto run = [&](size_t blocks) {
+            const Signal part = engine.ProcessOnAll(Signal(blocks * kBlock, 1.0F))[0];
+            out.insert(out.end(), part.begin(), part.end());
+        };
+        engine.Set(kOrvixParamBypassGain, -6021);
+        if (blocksBetween > 0) {
+            run(blocksBetween);
+        }
+        const uint32_t phase = engine.Get(kOrvixParamFader);
+        const bool ramping = phase == kOrvixPhaseFadingOut || phase == kOrvixPhaseFadingIn;
+        const size_t changedAt = out.size();
+        EXPECT_EQ(engine.TrySet(kOrvixParamBypassGain, -12041), ramping ? kOrvixWarnFaderBusy : kOrvixOk);
+        run(2 * kCycle);
+
+        EXPECT_LT(MaxStep(out), 0.014);  // The fade-out starts with two steps of 0.67 %.
+        EXPECT_LT(out[changedAt], 1.01 * out[changedAt - 1]);
+        EXPECT_GT(out[changedAt], 0.98 * out[changedAt - 1] - 1e-6);
+        EXPECT_NEAR(out.back(), 0.25, 1e-4);
+        EXPECT_EQ(engine.Get(kOrvixParamFader), kOrvixPhaseIdle);
+    }
+}
+
+TEST(Gate, ChangeDuringAFinalFadeOutArrivesOnceItIsMuted) {
+    Engine engine;
+    engine.Set(kOrvixParamFadeOnChange, 1);
+    engine.Set(kOrvixParamFader, kOrvixFaderOutOnly);
+    engine.Set(kOrvixParamHpfEnable, 1);
+    engine.ProcessOnAll(Signal(3 * kBlock));
+    EXPECT_EQ(engine.Get(kOrvixParamHpfEnable), 0U);
+    engine.ProcessOnAll(Signal(kBlock));
+    EXPECT_EQ(engine.Get(kOrvixParamHpfEnable), 1U);
+    EXPECT_EQ(engine.Get(kOrvixParamFader), kOrvixPhaseMuted);
+}
+
 TEST(Gate, ChangeArrivesWhateverTheFadeLengths) {
     for (uint32_t lengths = 0; lengths < 8; ++lengths) {
         Engine engine;
