@@ -49,7 +49,8 @@ static_assert(sizeof(OrvixVaeqSettings) == 96);
 static_assert(offsetof(OrvixVaeqSettings, hearingTest) == 32);
 static_assert(offsetof(OrvixVaeqSettings, contentDr) == 88);
 
-inline constexpr uint32_t kOrvixSublmCustomSize = 12;  ///< The speaker size that stands for the loaded record.
+inline constexpr int32_t kOrvixSublmMinLevel = 21474836;  ///< 0.01 in Q31.
+inline constexpr uint32_t kOrvixSublmCustomSize = 12;     ///< The speaker size that stands for the loaded record.
 
 struct OrvixSublmSettings {
     uint32_t enable;
@@ -101,6 +102,9 @@ static_assert(sizeof(OrvixMrSettings) == 12);
 
 inline constexpr int kOrvixMbhlBands = 3;
 inline constexpr int32_t kOrvixMbhlMinThreshold = 4294968;  ///< 0.002 in Q31.
+inline constexpr int32_t kOrvixMbhlMinMakeup = 33554;       ///< 0.004 in Q23.
+inline constexpr int32_t kOrvixMbhlMinBoost = 4089;         ///< 0.0039 in Q20.
+inline constexpr int32_t kOrvixMbhlMaxBoost = 0x800000;     ///< 8 in Q20.
 
 /// Word k is the value of kOrvixParamMbhlEnable + k. The arrays run low, mid, high.
 struct OrvixMbhlSettings {

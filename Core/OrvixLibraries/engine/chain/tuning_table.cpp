@@ -97,12 +97,12 @@ constexpr void addVolumeAwareEq(Table& t, OrvixParamId modeId, OrvixTuningPlace 
 }
 
 constexpr void addBassEnhancement(Table& t) {
-    constexpr int32_t kMinLevel = 21474836;
     t.value(kOrvixParamSublmEnable, SETTING(sublm.enable), 0, 1, kOrvixErrSublmEnable);
     t.value(kOrvixParamSublmInputGain, SETTING(sublm.inputGain), 0, kOrvixUnityQ15, kOrvixErrSublmInputGain);
     t.value(kOrvixParamSublmMode, SETTING(sublm.mode), 0, 1, kOrvixErrSublmMode);
-    t.value(kOrvixParamSublmLevel, SETTING(sublm.level), kMinLevel, kNoLimit, kOrvixErrSublmLevel);
-    t.value(kOrvixParamSublmSpeakerSize, SETTING(sublm.speakerSize), 0, 12, kOrvixErrSublmSpeakerSize);
+    t.value(kOrvixParamSublmLevel, SETTING(sublm.level), kOrvixSublmMinLevel, kNoLimit, kOrvixErrSublmLevel);
+    t.value(kOrvixParamSublmSpeakerSize, SETTING(sublm.speakerSize), 0, kOrvixSublmCustomSize,
+            kOrvixErrSublmSpeakerSize);
     t.value(kOrvixParamSublmDynamics, SETTING(sublm.dynamics), 0, kNoLimit, kOrvixErrSublmDynamics);
     t.value(kOrvixParamSublmHrmLevel, SETTING(sublm.hrmLevel), 0, kNoLimit, kOrvixErrSublmHrmLevel);
     t.value(kOrvixParamSublmHrmShape, SETTING(sublm.hrmShape), 0, 4, kOrvixErrSublmHrmShape);
@@ -139,8 +139,6 @@ constexpr void addBandSplitter(Table& t) {
 
 constexpr void addCompressorLimiter(Table& t) {
     constexpr int kBands = kOrvixMbhlBands;
-    constexpr int32_t kMinThreshold = 4294968;
-    constexpr int32_t kMinMakeup = 33554;
     t.value(kOrvixParamMbhlEnable, SETTING(mbhl.enable), 0, 1, kOrvixErrMbhlEnable);
     t.value(kOrvixParamMbhlOutputGain, SETTING(mbhl.outputGain), 0, kOrvixUnityQ15, kOrvixErrMbhlOutputGain);
     t.value(kOrvixParamMbhlAnticlipEnable, SETTING(mbhl.anticlipEnable), 0, 1, kOrvixErrMbhlAnticlipEnable);
@@ -149,12 +147,13 @@ constexpr void addCompressorLimiter(Table& t) {
     t.values(kBands, kOrvixParamMbhlLowDecay, SETTING(mbhl.decay), 100, 2000, kOrvixErrMbhlLowDecay);
     t.values(kBands, kOrvixParamMbhlLowRatio, SETTING(mbhl.ratio), kOneQ26, 20 * kOneQ26, kOrvixErrMbhlLowRatio);
     t.value(kOrvixParamMbhlMode, SETTING(mbhl.mode), 0, 2, kOrvixErrMbhlMode);
-    t.value(kOrvixParamMbhlBoost, SETTING(mbhl.boost), 4089, 0x800000, kOrvixErrMbhlBoost);
+    t.value(kOrvixParamMbhlBoost, SETTING(mbhl.boost), kOrvixMbhlMinBoost, kOrvixMbhlMaxBoost, kOrvixErrMbhlBoost);
     t.value(kOrvixParamMbhlLowCross, SETTING(mbhl.lowCross), 40, 1200, kOrvixErrMbhlLowCross);
     t.value(kOrvixParamMbhlMidCross, SETTING(mbhl.midCross), 800, 10000, kOrvixErrMbhlMidCross);
-    t.values(kBands, kOrvixParamMbhlLowThreshold, SETTING(mbhl.threshold), kMinThreshold, kNoLimit,
+    t.values(kBands, kOrvixParamMbhlLowThreshold, SETTING(mbhl.threshold), kOrvixMbhlMinThreshold, kNoLimit,
              kOrvixErrMbhlLowThreshold);
-    t.values(kBands, kOrvixParamMbhlLowMakeup, SETTING(mbhl.makeup), kMinMakeup, kNoLimit, kOrvixErrMbhlLowMakeup);
+    t.values(kBands, kOrvixParamMbhlLowMakeup, SETTING(mbhl.makeup), kOrvixMbhlMinMakeup, kNoLimit,
+             kOrvixErrMbhlLowMakeup);
     t.value(kOrvixParamMbhlDistortionPrevention, SETTING(mbhl.distortionPrevention), 0, 1,
             kOrvixErrMbhlDistortionPrevention);
     t.record(kOrvixParamMbhlAll, SETTING(mbhl));

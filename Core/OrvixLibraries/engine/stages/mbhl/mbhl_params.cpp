@@ -12,10 +12,6 @@ using Row = OrvixParamRow<OrvixMbhl>;
 using Settings = OrvixMbhlSettings;
 
 constexpr int32_t kUnityRatio = 1 << 26;
-constexpr int32_t kLowestThreshold = 4294968;  // 0.002.
-constexpr int32_t kLowestMakeup = 33554;       // 0.004.
-constexpr int32_t kLowestBoost = 4089;         // 0.0039.
-constexpr int32_t kHighestBoost = 0x800000;    // 8.
 
 void setAnticlipEnable(OrvixMbhl* mbhl, int32_t enable) {
     orvixHardLimiterSetAnticlipEnable(mbhl->limiter, enable);
@@ -68,13 +64,13 @@ constexpr Row ratioRow(OrvixResult refusal) {
 template <size_t kBand>
 constexpr Row thresholdRow(OrvixResult refusal) {
     constexpr auto kApply = setCurveWord<kBand, &OrvixMbhlBand::thresholdRaw>;
-    return {offsetof(Settings, threshold[kBand]), 4, kLowestThreshold, kOrvixNoUpperLimit, refusal, kApply};
+    return {offsetof(Settings, threshold[kBand]), 4, kOrvixMbhlMinThreshold, kOrvixNoUpperLimit, refusal, kApply};
 }
 
 template <size_t kBand>
 constexpr Row makeupRow(OrvixResult refusal) {
     constexpr auto kApply = setCurveWord<kBand, &OrvixMbhlBand::makeupRaw>;
-    return {offsetof(Settings, makeup[kBand]), 4, kLowestMakeup, kOrvixNoUpperLimit, refusal, kApply};
+    return {offsetof(Settings, makeup[kBand]), 4, kOrvixMbhlMinMakeup, kOrvixNoUpperLimit, refusal, kApply};
 }
 
 constexpr Row kRows[] = {
@@ -92,7 +88,8 @@ constexpr Row kRows[] = {
     ratioRow<kOrvixMbhlMid>(kOrvixErrMbhlMidRatio),
     ratioRow<kOrvixMbhlHigh>(kOrvixErrMbhlHighRatio),
     {offsetof(Settings, mode), 4, 0, kOrvixMbhlImprovedEnvelope, kOrvixErrMbhlMode, orvixApplyWith<orvixMbhlSetMode>},
-    {offsetof(Settings, boost), 4, kLowestBoost, kHighestBoost, kOrvixErrMbhlBoost, orvixApplyWith<orvixMbhlSetBoost>},
+    {offsetof(Settings, boost), 4, kOrvixMbhlMinBoost, kOrvixMbhlMaxBoost, kOrvixErrMbhlBoost,
+     orvixApplyWith<orvixMbhlSetBoost>},
     {offsetof(Settings, lowCross), 4, 40, 1200, kOrvixErrMbhlLowCross, setLowCross},
     {offsetof(Settings, midCross), 4, 800, 10000, kOrvixErrMbhlMidCross, setMidCross},
     thresholdRow<kOrvixMbhlLow>(kOrvixErrMbhlLowThreshold),

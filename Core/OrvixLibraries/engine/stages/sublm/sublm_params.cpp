@@ -9,14 +9,12 @@ namespace {
 
 using Settings = OrvixSublmSettings;
 
-constexpr int32_t kLowestLevel = 21474836;  // 0.01.
-
 constexpr OrvixParamRow<OrvixSublm> kRows[] = {
     {offsetof(Settings, enable), 4, 0, 1, kOrvixErrSublmEnable, orvixApplyWith<orvixSublmSetEnable>},
     {offsetof(Settings, inputGain), 2, 0, kOrvixUnityQ15, kOrvixErrSublmInputGain,
      orvixApplyWith<orvixSublmSetInputGain>},
     {offsetof(Settings, mode), 4, 0, kOrvixSublmStereo, kOrvixErrSublmMode, orvixApplyWith<orvixSublmSetMode>},
-    {offsetof(Settings, level), 4, kLowestLevel, kOrvixNoUpperLimit, kOrvixErrSublmLevel,
+    {offsetof(Settings, level), 4, kOrvixSublmMinLevel, kOrvixNoUpperLimit, kOrvixErrSublmLevel,
      orvixApplyWith<orvixSublmSetLevel>},
     {offsetof(Settings, speakerSize), 4, 0, kOrvixSublmCustomSize, kOrvixErrSublmSpeakerSize,
      orvixApplyWith<orvixSublmSetSpeakerSize>},
