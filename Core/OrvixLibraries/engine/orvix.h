@@ -24,6 +24,9 @@ enum OrvixSampleFormat : uint32_t {
 
 /// Allocates an instance with the default settings: stereo, 48000 Hz, framing on. This is the only allocation that the
 /// instance ever makes. `*out` is null after a failure.
+///
+/// Set kOrvixParamSampleRate before processing, even to 48000, and again after kOrvixParamDefaults: until then the
+/// compressor-limiter takes its input at half level.
 OrvixResult orvixCreate(OrvixInstance** out);
 
 /// Releases an instance that orvixCreate() made.
