@@ -72,6 +72,14 @@ TEST(AmbiBlock, RebuildsWhenThePreDownmixerChangesItsInput) {
     ExpectSameSound(switched.Response(3), surround);
 }
 
+TEST(AmbiBlock, OutputGainOutlivesARebuild) {
+    AmbiEngine engine(48000, kOrvixMask51);
+    const double fullDb = engine.GainDb(1000);
+    engine.Set(kOrvixParamAmbiOutputGain, 16384);
+    engine.Set(kOrvixParamAmbiRoomIndex, 0);
+    EXPECT_NEAR(engine.GainDb(1000), fullDb - 6.02, 0.05);
+}
+
 TEST(AmbiBlock, LatencyIsRightBeforeAndAfterEitherSideIsBuilt) {
     for (const uint32_t outputDevice : {0, 1}) {  // The second one's tuning has no filter set 2.
         AmbiEngine engine(48000, kOrvixMaskStereo);

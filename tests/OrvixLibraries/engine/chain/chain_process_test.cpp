@@ -9,6 +9,12 @@ namespace {
 
 using Settings = std::vector<std::pair<OrvixParamId, uint32_t>>;
 
+void Apply(Engine& engine, const Settings& settings) {
+    for (const auto& [id, value] : settings) {
+        engine.Set(id, value);
+    }
+}
+
 TEST(Chain, PassesAudioAtEveryRate) {
     for (const uint32_t rate : kRates) {
         Engine engine(rate);
@@ -64,9 +70,7 @@ TEST(Chain, MeasuredDelayIsTheReportedLatency) {
     for (const auto& c : cases) {
         for (const uint32_t rate : {48000, 88200, 192000}) {
             Engine engine(rate);
-            for (const auto& [id, value] : c.settings) {
-                engine.Set(id, value);
-            }
+            Apply(engine, c.settings);
             engine.ProcessOnAll(Signal(kBlock));
             orvixSetParam(engine.instance, kOrvixParamReset, nullptr);
             const size_t delay = PeakIndex(engine.ProcessOnAll(Impulse(4 * kBlock, 0.05F))[0]);
@@ -111,12 +115,79 @@ TEST(Chain, EachSwitchReachesItsStageAndSide) {
     for (const auto& c : cases) {
         Engine engine;
         engine.MakeLinear();
-        for (const auto& [id, value] : c.settings) {
-            engine.Set(id, value);
-        }
+        Apply(engine, c.settings);
         EXPECT_NEAR(engine.GainDb(c.hz, 0), c.leftDb, 0.3) << std::hex << c.settings[0].first;
         EXPECT_NEAR(engine.GainDb(c.hz, 1), c.rightDb, 0.3) << std::hex << c.settings[0].first;
     }
+}
+
+TEST(Chain, FiltersKeepTheirFrequenciesAtAnotherRate) {
+    const struct {
+        Settings settings;
+        double hz;
+    } cases[] = {
+        {{{kOrvixParamHpfEnable, 1}}, 60},
+        {{{kOrvixParamGeqEnable, 1}, {kOrvixParamGeqBand0 + 5, 16384}}, 1000},
+        {{{kOrvixParamVaeqMode, 2}}, 8000},
+        {{{kOrvixParamPereqMode, 2}}, 8000},
+    };
+    for (const auto& c : cases) {
+        const auto gainAt = [&c](uint32_t rate) {
+            Engine engine(rate);
+            engine.MakeLinear();
+            Apply(engine, c.settings);
+            return engine.GainDb(c.hz);
+        };
+        EXPECT_NEAR(gainAt(32000), gainAt(48000), 0.3) << std::hex << c.settings[0].first;
+    }
+}
+
+TEST(Chain, ClipsAtFullScaleAndCutsDc) {
+    Engine engine;
+    engine.MakeLinear();
+    EXPECT_EQ(engine.ProcessOnAll(Signal(kBlock, -4.0F))[0].back(), -1.0F);
+    engine.Set(kOrvixParamDcCutEnable, 1);
+    EXPECT_NEAR(engine.ProcessOnAll(Signal(16 * kBlock, 0.5F))[0].back(), 0, 0.005);
+}
+
+TEST(Chain, LoudnessControlAndItsLimiterAllowForTheHeadroom) {
+    Engine engine;
+    engine.MakeLinear();
+    Apply(engine, {{kOrvixParamLcEnable, 1}, {kOrvixParamMasterVolumeImmediate, kOrvixUnityQ23 / 4}});
+    // A 1000 Hz tone on both sides is as loud as its peak level says: -20 dB, for a target of -16 dB.
+    const Signal levelled = engine.ProcessOnAll(Sine(1000, 48000, 150 * kBlock, 0.1))[0];
+    EXPECT_NEAR(ToDb(4 * Peak(Samples(levelled).last(kBlock))), -16, 1.5);
+    // A lone spike has too little energy to duck the gain, and is left to the limiter.
+    EXPECT_NEAR(ToDb(4 * Peak(engine.ProcessOnAll(Impulse(kBlock, 3.0F))[0])), 4, 0.5);
+}
+
+TEST(Chain, HighBandsFollowTheLowBandsLevelAndDelay) {
+    constexpr uint32_t kRate = 192000;
+    const auto levelsDb = [](double hz) {
+        Engine engine(kRate);
+        engine.MakeLinear();
+        engine.Set(kOrvixParamMasterVolume, kOrvixUnityQ23 / 8);
+        const double gliding = engine.GainDb(hz);
+        engine.GainDb(hz);
+        return std::pair{gliding, engine.GainDb(hz)};
+    };
+    const auto low = levelsDb(3000);
+    EXPECT_NEAR(low.second, -18.06, 0.1);
+    for (const double hz : {30000, 75000}) {
+        const auto high = levelsDb(hz);
+        EXPECT_NEAR(high.first, low.first, 0.5) << hz;  // The high bands get their gain 3 ms ahead of the low one.
+        EXPECT_NEAR(high.second, low.second, 0.1) << hz;
+    }
+
+    const auto response = [](uint32_t delay) {
+        Engine engine(kRate);
+        engine.MakeLinear();
+        Apply(engine, {{kOrvixParamAeqEnable, 1}, {kOrvixParamAeqLeftDelay, delay}});
+        engine.ProcessOnAll(Signal(kBlock));  // A new delay fades in over one block.
+        const Signal out = engine.ProcessOnAll(Impulse(2 * kBlock, 0.5F))[0];
+        return Signal(out.begin() + 4 * delay, out.begin() + 4 * delay + kBlock);
+    };
+    EXPECT_LT(MaxDifference(response(10), response(0)), 1e-5);
 }
 
 TEST(Chain, DisabledSplitterLosesNoAudio) {

@@ -72,6 +72,8 @@ struct ChainInBlock : testing::Test {
 
 TEST_F(ChainInBlock, HighBandGainFollowsTheStagesWithinTheSplittersRange) {
     EXPECT_NEAR(HighBandGain(0) * 0x1p-30, 0.753, 0.001);  // Half, times a make-up of 3.56 dB.
+    Set(kOrvixParamMbhlBoost, 0x80000);
+    EXPECT_NEAR(HighBandGain(0) * 0x1p-30, 0.753 / 2, 0.001);
     Set(kOrvixParamSublmEnable, 0);
     Set(kOrvixParamMbhlEnable, 0);
     EXPECT_EQ(HighBandGain(0), 131060 << 13);

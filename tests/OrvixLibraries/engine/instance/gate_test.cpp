@@ -21,6 +21,12 @@ TEST(Gate, HoldDefersTuningChangesAndNothingElse) {
     EXPECT_EQ(engine.Get<int32_t>(kOrvixParamBalance), -3);
     EXPECT_EQ(engine.Get<int16_t>(kOrvixParamGeqRightBand0), 5000);
     EXPECT_EQ(engine.Get<int16_t>(kOrvixParamGeqBand0), kOrvixGeqBandUnity);
+
+    engine.Set(kOrvixParamHoldState, 1);
+    engine.Set(kOrvixParamGeqBandType, 1);
+    engine.Set(kOrvixParamGeq5RightBand0, int16_t{6000});
+    engine.Set(kOrvixParamDefaults, 0);  // They end the hold, and so what is stored outranks them.
+    EXPECT_EQ(engine.Get<int16_t>(kOrvixParamGeq5RightBand0), 6000);
 }
 
 TEST(Gate, FadedChangeHasNoClick) {

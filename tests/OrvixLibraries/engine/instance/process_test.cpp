@@ -89,6 +89,22 @@ TEST(Process, FramingMayChangeInMidBlock) {
     EXPECT_EQ(engine.ProcessOnAll(Signal(kBlock))[0], noise);
 }
 
+TEST(Process, NoTailOutlivesAResetARateOrAMutePoint) {
+    const auto peakAfter = [](OrvixParamId id, uint32_t value) {
+        Engine engine(48000, kOrvixMaskStereo, true);
+        engine.Set(kOrvixParamFadeOutBlocks, 0);
+        engine.Set(kOrvixParamFadeInBlocks, 0);
+        engine.ProcessOnAll(Noise(2 * kBlock, 0.5));
+        engine.Set(kOrvixParamClearBuffers, 0);  // Drops the block that the framer has yet to hand out.
+        engine.Set(id, value);
+        return Peak(engine.ProcessOnAll(Signal(2 * kBlock))[0]);
+    };
+    EXPECT_GT(peakAfter(kOrvixParamFader, kOrvixFaderOff), 0.1);
+    EXPECT_EQ(peakAfter(kOrvixParamReset, 0), 0);
+    EXPECT_EQ(peakAfter(kOrvixParamSampleRate, 44100), 0);
+    EXPECT_EQ(peakAfter(kOrvixParamFader, kOrvixFaderOutAndIn), 0);
+}
+
 TEST(Process, GoodAudioFollowsNanInput) {
     Signal bad(kBlock, NAN);
     bad[1] = INFINITY;
@@ -96,6 +112,8 @@ TEST(Process, GoodAudioFollowsNanInput) {
     Engine bypassed;
     bypassed.Set(kOrvixParamBypassFlags, kOrvixBypassNoLimiter);
     EXPECT_LT(Peak(bypassed.ProcessOnAll(bad)[0]), 3.3e-17);
+    bypassed.Set(kOrvixParamBypassGain, -18000);  // Makes a subnormal of the next input; none may come out.
+    EXPECT_NE(std::fpclassify(bypassed.ProcessOnAll(Signal(kBlock, 2e-38F))[0].back()), FP_SUBNORMAL);
 
     Engine engine;
     Engine reference;
