@@ -15,9 +15,10 @@ constexpr float kLargestOutput = std::numeric_limits<float>::max();
 
 /// NaN, subnormal, or beyond `largest`. Magnitudes compare as their bits do, with NaN above infinity.
 bool isUnusable(float sample, float largest) {
-    const auto bitsOf = [](float x) { return std::bit_cast<int32_t>(std::fabs(x)); };
-    const int32_t magnitude = bitsOf(sample);
-    return (magnitude > bitsOf(largest)) | ((magnitude != 0) & (magnitude < bitsOf(std::numeric_limits<float>::min())));
+    constexpr auto kSmallestNormal = std::bit_cast<int32_t>(std::numeric_limits<float>::min());
+    const auto bound = std::bit_cast<int32_t>(largest);
+    const auto magnitude = std::bit_cast<int32_t>(std::fabs(sample));
+    return (magnitude > bound) | ((magnitude != 0) & (magnitude < kSmallestNormal));
 }
 
 /// Noise at about -330 dB: inaudible, and yet a normal number that filters pass at full speed.
