@@ -3,7 +3,7 @@
 JOBS ?= $(shell nproc)
 PRESETS := native native-checked windows windows-checked
 
-.PHONY: all deps test lint format clean $(PRESETS) $(PRESETS:%=test-%)
+.PHONY: all deps test example lint format clean $(PRESETS) $(PRESETS:%=test-%)
 .NOTPARALLEL:
 
 all: windows native
@@ -22,6 +22,9 @@ test-native test-native-checked: test-%: %
 
 test-windows test-windows-checked: test-%: %
 	scripts/with-wine ctest --preset $* --parallel $(JOBS)
+
+example: windows
+	scripts/with-wine scripts/run-example
 
 lint: windows
 	scripts/check-format

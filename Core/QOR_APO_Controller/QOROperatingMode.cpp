@@ -1,0 +1,171 @@
+// The mode object's creation, switches, names and headphone tunings. QOROperatingMode_Apply.cpp has the rest.
+
+#include "QOR_APO_Controller/QOROperatingMode.h"
+
+#include "QOR_APO_Controller/ComResults.h"
+#include "QOR_APO_Controller/QORAPOControlEnumerator.h"
+#include "QOR_APO_Controller/endpoint/HeadphoneTuning.h"
+#include "QOR_APO_Controller/server/GuardComCall.h"
+#include "common/QORTrace.h"
+#include "common/win/ComStrings.h"
+
+namespace {
+
+bool IsTuningRate(QORAPOSampleRate rate) {
+    return rate == SAMPLE_RATE_44100 || rate == SAMPLE_RATE_48000;
+}
+
+void UnaccessData(SAFEARRAY* array) {
+    SafeArrayUnaccessData(array);
+}
+
+}  // namespace
+
+ComPtr<CQOROperatingMode> CQOROperatingMode::CreateForEndpoint(CQORCOMEndpointInfo& endpoint, ModeRecord mode) {
+    auto object = MakeComObject<CQOROperatingMode>(endpoint, std::move(mode));
+    object->Init();
+    return object;
+}
+
+CQOROperatingMode::CQOROperatingMode(CQORCOMEndpointInfo& owner, ModeRecord record)
+    : endpoint(&owner), mode(std::move(record)), modeKey(mode->GetId().MakeKey()), controls(mode->GetControls()) {}
+
+void CQOROperatingMode::Init() {
+    QORTrace(kTraceObjectModel, "op mode: %s\n", modeKey);
+    publicSettings.Init(endpoint->Description(), *mode);
+    ReadStoredValues();
+    globalSettings.InitGlobal(endpoint->Description(), &endpoint->Configuration());
+
+    if (endpoint->ClaimProcessEnableMirror()) {
+        LONG enabled = FALSE;
+        const bool unknown = FAILED(get_APOEnable(&enabled));
+        endpoint->Store().SetProcessEnable(unknown || enabled != FALSE, endpoint->Device());
+    }
+}
+
+void CQOROperatingMode::ReadStoredValues() {
+    publicSettings.Read(controls, false);
+}
+
+bool CQOROperatingMode::GetValue(QORVEKValue& control) const {
+    const QORVEKValue* working = controls.Find(control.name);
+    if (working == nullptr) {
+        QORTrace(kTraceObjectModel, "%s not found\n", control.name);
+        return false;
+    }
+    QORTrace(kTraceObjectModel, " %s: %s\n", control.name, *working);
+    control = *working;
+    return true;
+}
+
+STDMETHODIMP CQOROperatingMode::get_QORAPOControlEnumerator(QORAPOControlType type,
+                                                            IQORAPOControlEnumerator** enumerator) {
+    if (static_cast<uint32_t>(type) >= kQORAPO_Cont_NumControls) {
+        return E_INVALIDARG;
+    }
+    return GuardComGetter(enumerator, [&] {
+        ReadStoredValues();
+        return HandOut(CQORAPOControlEnumerator::CreateEnumerator(type, *this), enumerator);
+    });
+}
+
+STDMETHODIMP CQOROperatingMode::get_Name(BSTR* name) {
+    return GuardComCall([&] { return WideToBSTR(modeKey, name); });
+}
+
+STDMETHODIMP CQOROperatingMode::get_DatabaseFileName(BSTR* name) {
+    return GuardComCall([&] { return WideToBSTR(endpoint->Configuration().GetDatabaseFileName(), name); });
+}
+
+// Answers S_FALSE even when the chain exists: clients read the out value, not the result.
+STDMETHODIMP CQOROperatingMode::get_EFXChainExists(LONG* exists) {
+    return GuardComGetter(exists, [&] {
+        *exists = mode->HasEFX();
+        return S_FALSE;
+    });
+}
+
+HRESULT CQOROperatingMode::GetGlobalSwitch(const char* name, LONG* enabled) {
+    if (enabled == nullptr) {
+        return E_POINTER;
+    }
+    // A failure leaves `enabled` alone: the DSP objects preset it and ignore the result.
+    return GuardComCall([&] {
+        QORVEKValueList globals;
+        globalSettings.Read(globals, true);
+        const QORVEKValue* value = globals.Find(name);
+        if (value == nullptr) {
+            return E_FAIL;
+        }
+        *enabled = value->GetInt() != 0;
+        return S_OK;
+    });
+}
+
+STDMETHODIMP CQOROperatingMode::get_APOEnable(LONG* enabled) {
+    return GetGlobalSwitch(QORAPOGlobalSettings::kProcessEnable, enabled);
+}
+
+STDMETHODIMP CQOROperatingMode::put_APOEnable(LONG enable) {
+    return GuardComCall([&] {
+        const bool saved = globalSettings.WriteControl({QORAPOGlobalSettings::kProcessEnable, enable});
+        const bool switched = endpoint->Dsp().SetProcessEnable(enable) == S_OK;
+        endpoint->Store().SetProcessEnable(enable != 0, endpoint->Device());
+        return OkOrFail(saved && switched);
+    });
+}
+
+STDMETHODIMP CQOROperatingMode::get_AutoContentModeEnable(LONG* enabled) {
+    return GetGlobalSwitch(QORAPOGlobalSettings::kAutoContentModeEnable, enabled);
+}
+
+STDMETHODIMP CQOROperatingMode::put_AutoContentModeEnable(LONG enable) {
+    return GuardComCall([&] {
+        const bool saved = globalSettings.WriteControl({QORAPOGlobalSettings::kAutoContentModeEnable, enable});
+        // Any other value than 1 switches it on with the tunings that are already stored.
+        if (saved && enable == TRUE) {
+            endpoint->SelectAutoContentMode();
+        }
+        endpoint->Store().SetAutoContentModeEnable(enable != 0, endpoint->Device());
+        return OkOrFail(saved);
+    });
+}
+
+STDMETHODIMP CQOROperatingMode::get_HpEqDbFilePath(BSTR* path) {
+    return GuardComGetter(path, [&] {
+        const std::wstring found = FindHeadphoneDatabase(endpoint->Description().GetHardwareId());
+        return found.empty() ? E_FAIL : WideToBSTR(found, path);
+    });
+}
+
+STDMETHODIMP CQOROperatingMode::put_HpEQTuning(unsigned char** data, int length, QORAPOSampleRate rate) {
+    if (!IsTuningRate(rate) || data == nullptr || *data == nullptr) {
+        return E_INVALIDARG;
+    }
+    return StoreHpEQTuning({*data, static_cast<size_t>(std::max(length, 0))}, rate);
+}
+
+STDMETHODIMP CQOROperatingMode::put_HpEQTuningSafeArray(SAFEARRAY** array, int length, QORAPOSampleRate rate) {
+    LONG first = 0;
+    LONG last = 0;
+    void* data = nullptr;
+    if (!IsTuningRate(rate) || array == nullptr || *array == nullptr || SafeArrayGetElemsize(*array) != 1 ||
+        SafeArrayGetDim(*array) != 1 || FAILED(SafeArrayGetLBound(*array, 1, &first)) ||
+        FAILED(SafeArrayGetUBound(*array, 1, &last)) || FAILED(SafeArrayAccessData(*array, &data))) {
+        return E_INVALIDARG;
+    }
+    const UniqueResource<SAFEARRAY*, UnaccessData> access(*array);
+    const int64_t available = int64_t{last} - first + 1;
+    if (length > available || (data == nullptr && available > 0)) {
+        return E_INVALIDARG;
+    }
+    return StoreHpEQTuning({static_cast<const uint8_t*>(data), static_cast<size_t>(length > 0 ? length : available)},
+                           rate);
+}
+
+HRESULT CQOROperatingMode::StoreHpEQTuning(std::span<const uint8_t> tuning, QORAPOSampleRate rate) {
+    return GuardComCall([&] {
+        return OkOrFail(!tuning.empty() && StoreHeadphoneTuning(tuning, rate, endpoint->Description().GetHardwareId(),
+                                                                !endpoint->IsCapxInstalled()));
+    });
+}

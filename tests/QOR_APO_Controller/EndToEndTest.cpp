@@ -1,0 +1,191 @@
+// From a client's call to everything that is stored and sent, on every kind of machine.
+
+#include <cstring>
+
+#include "QOR_APO_Controller/ControllerTest.h"
+#include "support/dsp/SimulatedAmdDsp.h"
+#include "support/dsp/SimulatedIntelDsp.h"
+
+namespace test {
+namespace {
+
+/// A control that every DSP takes.
+constexpr wchar_t kLowDecay[] = L"EFX:Orvix-MBHL Comp Low Decay";
+
+Bytes WithWord(Bytes bytes, size_t offset, uint32_t word) {
+    EXPECT_LE(offset + sizeof word, bytes.size());
+    std::memcpy(&bytes.at(offset), &word, sizeof word);
+    return bytes;
+}
+
+struct Platform {
+    const char* name;
+    QORDSPOffloadPlatType type;
+    size_t lowDecayOffset;  ///< In the DSP's main block.
+};
+constexpr Platform kNoDsp{"NoDsp", APO, 0};
+constexpr Platform kIntelCml{"IntelCml", CML, 380};
+constexpr Platform kIntelAdl{"IntelAdl", ADL, 84};
+constexpr Platform kAmd{"Amd", AMD, 44};
+
+class OffloadTest : public ControllerTest {
+protected:
+    static ModeText Compressed(const ModeText& mode, const wchar_t* lowDecay) {
+        return mode.With({{L"EFX:Orvix-MBHL Enable", L"1"},
+                          {L"EFX:Orvix-MBHL Mode", L"Orvix-Compressor Mode"},
+                          {L"EFX:Orvix-MBHL Comp Mid Decay", L"777"},
+                          {kLowDecay, lowDecay}});
+    }
+
+    /// Answers an endpoint object on which the music mode is selected.
+    Endpoint InstallOn(const Platform& platform, bool apoStores = false) {
+        speakers = &machine.AddProductEndpoint(
+            ConfigurationText({Compressed(Music(), L"900"), Compressed(Movie(), L"300")}), {.apoStores = apoStores});
+        if (platform.type == AMD) {
+            dsp = &AddAmdDsp(machine, *speakers);
+        } else if (platform.type != APO) {
+            dsp = &AddIntelDsp(machine, *speakers,
+                               {.platform = platform.type == CML ? IntelPlatform::kCml : IntelPlatform::kAdl});
+        }
+        Endpoint endpoint = library.OpenEndpoint();
+        Select(endpoint, Music().Key());
+        return endpoint;
+    }
+
+    size_t MainBlockWrites() const { return machine.faults.Calls("Dsp::w0"); }
+
+    SimulatedDsp* dsp = nullptr;
+};
+
+class EndToEndTest : public OffloadTest, public testing::WithParamInterface<std::tuple<Platform, bool>> {
+protected:
+    LONG ReadInANewProcess(const std::wstring& control) const {
+        // What the system's own enumerator asks of an endpoint.
+        const std::wstring properties = speakers->PropertiesKey();
+        machine.registry.Set(properties.substr(0, properties.rfind(L'\\')), L"DeviceState", RawValue::Dword(1));
+        machine.registry.Set(properties, L"{a45c254e-df1c-4efd-8020-67d146a850e0},14", RawValue::Text(L"Speakers"));
+        return static_cast<LONG>(RunProgram(L'"' + (ProgramFolder() / "read_control.exe").wstring() + L"\" " +
+                                            machine.registry.RootPath() + L" \"" + library.Path().wstring() + L"\" \"" +
+                                            control + L'"'));
+    }
+};
+
+TEST_P(EndToEndTest, AChangeThroughNewObjectsShowsEverywhereAndChangesNothingElse) {
+    const auto& [platform, apoStores] = GetParam();
+    Must(SetValue(CurrentMode(InstallOn(platform, apoStores)), kBand5, 60));
+
+    const Endpoint endpoint = library.OpenEndpoint();
+    const Mode mode = CurrentMode(endpoint);
+    EXPECT_EQ(Get(endpoint, &IQOREndpointInfo4::GetDspOffloadPlatType), platform.type);
+    EXPECT_EQ(Get(endpoint, &IQOREndpointInfo5::IsCAPXAPOInstalled), apoStores);
+    auto values = ValuesOf(mode);
+    auto settings = machine.registry.Values(speakers->SettingsKey());
+    auto stored = speakers->StoredValues();
+    const Bytes block = dsp != nullptr ? dsp->Block(0) : Bytes();
+
+    ASSERT_EQ(SetValue(mode, kLowDecay, 1234), S_OK);
+
+    values[kLowDecay] = L"1234";
+    EXPECT_EQ(ValuesOf(CurrentMode(library.OpenEndpoint())), values);
+    settings[Music().Key()] = machine.registry.Get(speakers->SettingsKey(), Music().Key()).value();
+    EXPECT_EQ(machine.registry.Values(speakers->SettingsKey()), settings);
+
+    for (const uint32_t pid : {501, 502}) {
+        stored[pid] =
+            WithWord(std::get<Bytes>(stored[pid]), offsetof(OrvixTuningBlob, tuning.settings.mbhl.decay), 1234);
+    }
+    EXPECT_TRUE(speakers->StoredValues() == stored);
+    if (dsp != nullptr) {
+        EXPECT_EQ(dsp->Block(0), WithWord(block, platform.lowDecayOffset, 1234));
+    }
+    EXPECT_EQ(ReadInANewProcess(kLowDecay), 1234);
+}
+
+INSTANTIATE_TEST_SUITE_P(, EndToEndTest,
+                         testing::Combine(testing::Values(kNoDsp, kIntelCml, kIntelAdl, kAmd), testing::Bool()),
+                         [](const auto& test) {
+                             return std::get<0>(test.param).name +
+                                    std::string(std::get<1>(test.param) ? "WithApoStores" : "WithRegistry");
+                         });
+
+TEST_F(OffloadTest, TheDspGetsTheCurrentModesEndpointEffectOnly) {
+    const Endpoint endpoint = InstallOn(kIntelCml);
+    const Mode music = CurrentMode(endpoint);
+    const Mode movie = FindMode(endpoint, Movie().Key());
+    const auto writesOf = [&](const Mode& mode, const wchar_t* control, const wchar_t* text) {
+        machine.faults.Reset();
+        Must(SetText(mode, control, text));
+        return MainBlockWrites();
+    };
+    EXPECT_EQ(writesOf(music, kStereoMode, L"Orvix-Wide"), 0U);
+    EXPECT_EQ(writesOf(music, kLoudness, L"-20"), 0U);
+    EXPECT_EQ(writesOf(movie, kLowDecay, L"400"), 0U);
+    // It holds the mode, so it is not given the whole of it again; and a value name goes as its position.
+    EXPECT_EQ(writesOf(music, L"EFX:Orvix-MBHL Mode", L"Orvix-Envelope Mode"), 1U);
+    EXPECT_EQ(dsp->Word(0, 360 + offsetof(OrvixMbhlSettings, mode)), 2);
+
+    // A hearing test holds in every mode, but brings none of its own mode's values along.
+    Must(SetText(FindMode(library.OpenEndpoint(), Movie().Key()), kHearingTest, L"-100;0;0;0;0;0;0;"));
+    EXPECT_EQ(dsp->Word(0, 264 + offsetof(OrvixVaeqSettings, hearingTest)), -100);
+    EXPECT_EQ(dsp->Word(0, kIntelCml.lowDecayOffset), 900);
+
+    Must(endpoint->put_OpMode(movie.Get()));
+    EXPECT_EQ(dsp->Word(0, kIntelCml.lowDecayOffset), 400);
+    Must(movie->RestoreDefaults());
+    EXPECT_EQ(dsp->Word(0, kIntelCml.lowDecayOffset), 300);
+}
+
+TEST_F(OffloadTest, ABatchIsOnePush) {
+    const Controls controls = ControlsOf(CurrentMode(InstallOn(kIntelAdl)));
+    const UniqueBstr names[] = {Bstr(kBand5), Bstr(kLowDecay)};
+    MultiControlList batch[2] = {{names[0].Get()}, {names[1].Get()}};
+    for (MultiControlList& entry : batch) {
+        entry.var.vt = VT_I4;
+        entry.var.lVal = 120;
+    }
+    machine.faults.Reset();
+    EXPECT_EQ(controls->put_MultiControls(batch, 2), S_OK);
+    EXPECT_EQ(MainBlockWrites(), 1U);
+    EXPECT_EQ(dsp->Word(0, kIntelAdl.lowDecayOffset), 120);
+}
+
+TEST_F(OffloadTest, ARefusingDspFailsTheSwitchButNotASetter) {
+    constexpr size_t kBypassOffset = 20;
+    const Endpoint endpoint = InstallOn(kIntelAdl);
+    const Mode mode = CurrentMode(endpoint);
+    EXPECT_EQ(endpoint->put_APOOnOff(0), S_OK);
+    EXPECT_EQ(dsp->Word(0, kBypassOffset), 1);
+    EXPECT_EQ(mode->put_APOEnable(1), S_OK);
+    EXPECT_EQ(dsp->Word(0, kBypassOffset), 0);
+
+    machine.faults.Fail("Dsp::w0", E_ACCESSDENIED);
+    EXPECT_EQ(mode->put_APOEnable(1), E_FAIL);
+    EXPECT_EQ(endpoint->put_APOOnOff(1), E_ACCESSDENIED);
+    EXPECT_EQ(SetValue(mode, kLowDecay, 555), S_OK);
+
+    // What it missed comes with the next change.
+    machine.faults.Reset();
+    EXPECT_EQ(SetValue(mode, kBand5, 10), S_OK);
+    EXPECT_EQ(dsp->Word(0, kIntelAdl.lowDecayOffset), 555);
+
+    // A DSP that agrees does not make up for a switch that was not saved.
+    RemoveSettingsKey();
+    EXPECT_EQ(mode->put_APOEnable(1), E_FAIL);
+}
+
+TEST_F(OffloadTest, AClientsAmdObjectBecomesTheBoundOneAndOutlivesTheEndpoint) {
+    Endpoint endpoint = InstallOn(kAmd);
+    EXPECT_EQ(Stored(142), StoredValue(1U));
+    const ComPtr<IQORAPOAmdDSP> amd = Get(endpoint, &IQOREndpointInfo2::GetAmdInterface);
+
+    // The new object knows nothing of the mode, so it is given all of it.
+    const Bytes block = dsp->Block(0);
+    Must(SetValue(CurrentMode(endpoint), kLowDecay, 1234));
+    EXPECT_EQ(dsp->Block(0), WithWord(block, kAmd.lowDecayOffset, 1234));
+
+    endpoint = nullptr;
+    EXPECT_EQ(Get(amd, &IQORAPOAmdDSP::get_AmdDSPVersion), L"AMD DSP Lib Version = 3.-1.40.500");
+}
+
+}  // namespace
+}  // namespace test

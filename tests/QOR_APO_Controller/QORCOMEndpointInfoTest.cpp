@@ -1,0 +1,136 @@
+#include "QOR_APO_Controller/ControllerTest.h"
+
+namespace test {
+namespace {
+
+using EndpointTest = ControllerTest;
+
+TEST_F(EndpointTest, DescribesItselfThroughAllButTheSixthInterface) {
+    const Endpoint endpoint = Install();
+    EXPECT_EQ(Get(endpoint, &IQOREndpointInfo::get_FriendlyName), L"Speakers (Simulated Audio)");
+    EXPECT_STRCASEEQ(testing::PrintToString(Get(endpoint, &IQOREndpointInfo::get_RegistryPath)).c_str(),
+                     testing::PrintToString(speakers->SettingsKey()).c_str());
+    EXPECT_EQ(Get(endpoint, &IQOREndpointInfo4::GetDspOffloadPlatType), APO);
+    EXPECT_EQ(Get(endpoint, &IQOREndpointInfo5::IsCAPXAPOInstalled), 0);
+    EXPECT_EQ(Stored(142), StoredValue(0U));
+
+    ULONG direction = 7;
+    EXPECT_EQ(endpoint->get_EndpointProp(kQORAPO_EPProp_Type, &direction), S_OK);
+    EXPECT_EQ(direction, 0U);
+    EXPECT_EQ(endpoint->get_EndpointProp(kQORAPO_EPProp_Count, &direction), E_INVALIDARG);
+
+    ComPtr<IQORAPOIntelDSP> intel;
+    ComPtr<IQORAPOAmdDSP> amd;
+    EXPECT_TRUE(FAILED(endpoint->GetIntelInterface(&intel)) && !intel);
+    EXPECT_TRUE(FAILED(endpoint->GetAmdInterface(&amd)) && !amd);
+
+    ComPtr<IQOREndpointInfo6> sixth;
+    EXPECT_EQ(endpoint.As(&sixth), E_NOINTERFACE);
+    EXPECT_EQ(As<IQOREndpointInfo2>(endpoint).Get(), endpoint.Get());
+}
+
+TEST_F(EndpointTest, ReadsTheHeadsetStateWhereTheCodecsDriverLeavesIt) {
+    Install();
+    const std::wstring own = speakers->PropertiesKey();
+    const std::wstring effects = speakers->FxPropertiesKey();
+    const std::wstring formFactor = L"{1da5d803-d492-4edd-8c23-e0c0ffee7f0e},0";
+    const std::wstring jack1 = L"{3BA0CD54-830F-4551-A6EB-F3EAB68E3700},1";
+    const std::wstring jack4 = L"{3BA0CD54-830F-4551-A6EB-F3EAB68E3700},4";
+    const std::wstring olderJack = L"{7840C7E1-1D49-471D-B266-9DAD6C084569},0";
+    struct Value {
+        std::wstring key, name;
+        uint32_t number;
+    };
+    const struct {
+        std::wstring vendor;
+        std::vector<Value> values;
+        HRESULT result;
+        LONG connected;
+    } cases[] = {
+        {L"VEN_14F1", {{own, formFactor, 3}}, S_OK, 1},
+        {L"VEN_14F1", {{own, formFactor, 4}}, S_OK, 0},
+        {L"VEN_14F1", {{own, formFactor, 5}}, S_OK, 1},
+        {L"ven_10ec", {{effects, jack1, 0}, {effects, jack4, 1}}, S_OK, 1},
+        {L"VEN_10EC", {{effects, jack1, 0}, {own, jack1, 1}}, S_OK, 0},
+        {L"VEN_10EC", {{own, jack1, 1}, {own, olderJack, 0}}, S_OK, 1},
+        {L"VEN_10EC", {{own, olderJack, 2}}, S_OK, 1},
+        {L"VEN_10EC", {{own, formFactor, 3}}, S_FALSE, 0},
+        {L"VEN_111D", {{L"Software\\IDT\\State", L"HP", 1}}, S_OK, 1},
+        {L"VEN_1234", {{own, jack1, 1}, {own, formFactor, 3}}, S_FALSE, 0},
+    };
+    for (const auto& [vendor, values, result, connected] : cases) {
+        SCOPED_TRACE(testing::PrintToString(vendor + L' ' + values.front().name));
+        machine.registry.Set(own, L"{b3f8fa53-0004-438e-9003-51a46e139bfc},2", RawValue::Text(L"HDAUDIO\\" + vendor));
+        for (const Value& value : values) {
+            machine.registry.Set(value.key, value.name, RawValue::Dword(value.number));
+        }
+        LONG state = 7;
+        EXPECT_EQ(library.OpenEndpoint()->get_HeadsetConnected(&state), result);
+        EXPECT_EQ(state, connected);
+        for (const Value& value : values) {
+            machine.registry.DeleteValue(value.key, value.name);
+        }
+    }
+}
+
+TEST_F(EndpointTest, TuningModeIsAnnouncedButCreatesNoKey) {
+    const std::wstring interfaceKey = L"Software\\QOR\\ZIV4x";
+    const Endpoint endpoint = Install();
+    EXPECT_EQ(endpoint->SetTuningMode(5), S_OK);
+    EXPECT_EQ(Stored(140), StoredValue(1U));
+    EXPECT_FALSE(machine.registry.HasKey(interfaceKey));
+
+    machine.registry.CreateKey(interfaceKey);
+    for (const uint32_t on : {1U, 0U}) {
+        EXPECT_EQ(endpoint->SetTuningMode(on * 5), S_OK);
+        EXPECT_EQ(machine.registry.Get(interfaceKey, L"QORTuningMode"), RawValue::Dword(on));
+        EXPECT_EQ(Stored(140), StoredValue(on));
+    }
+}
+
+TEST_F(EndpointTest, ListsAndFindsTheConfigurationsProperties) {
+    const Endpoint endpoint = Install({Music()}, {{L"Database File Name", L"phones.db"}});
+    const auto properties = Get(endpoint, &IQOREndpointInfo::get_config_enum);
+
+    std::wstring listed;
+    while (const auto property = Get(properties, &IQORAPOConfigEnumerator::Next)) {
+        listed += Get(property, &IQORAPOConfigProperty::get_Key) + L'=' +
+                  Get(property, &IQORAPOConfigProperty::get_Value) + L';';
+    }
+    EXPECT_EQ(listed, L"Product Name=Test Machine;Database File Name=phones.db;");
+
+    ComPtr<IQORAPOConfigProperty> found;
+    ASSERT_EQ(properties->get_ConfigProperty(Bstr(L"database file name").Get(), &found), S_OK);
+    EXPECT_EQ(Get(found, &IQORAPOConfigProperty::get_Value), L"phones.db");
+    EXPECT_EQ(properties->get_ConfigProperty(Bstr(L"Database").Get(), &found), E_INVALIDARG);
+    EXPECT_EQ(properties->get_ConfigProperty(nullptr, &found), E_POINTER);
+    EXPECT_EQ(Get(CurrentMode(endpoint), &IQOROperatingMode::get_DatabaseFileName), L"phones.db");
+}
+
+TEST_F(EndpointTest, ObjectsOutliveASwitchOfConfiguration) {
+    ModeText offloaded = Music().Named(L"ZIV4-Offloaded", kSpeakers);
+    offloaded.selector = L"dsp";
+    const Endpoint endpoint = Install({Music(), Movie(), offloaded});
+    const auto modes = Get(endpoint, &IQOREndpointInfo::GetOpModeEnumerator);
+    const auto properties = Get(endpoint, &IQOREndpointInfo::get_config_enum);
+    const Mode music = Get(modes, &IQORAPOOpModeEnumerator::Next);
+    const Controls controls = ControlsOf(music);
+
+    EXPECT_EQ(endpoint->SetConfig(kQORAPO_EPCfg_Count), E_INVALIDARG);
+    ASSERT_EQ(endpoint->SetConfig(kQORAPO_EPCfg_DSP), S_OK);
+    EXPECT_EQ(Get(endpoint, &IQOREndpointInfo::GetConfig), kQORAPO_EPCfg_DSP);
+    ASSERT_EQ(ModesOf(endpoint).size(), 1U);
+    EXPECT_EQ(NameOf(ModesOf(endpoint).front()), offloaded.Key());
+
+    EXPECT_EQ(FindControl(controls, kBand5)->put_Value(60), S_OK);
+    EXPECT_EQ(ValueOf(music, kBand2), 30);
+    EXPECT_EQ(NameOf(Get(modes, &IQORAPOOpModeEnumerator::Next)), Movie().Key());
+    EXPECT_EQ(Get(Get(properties, &IQORAPOConfigEnumerator::Next), &IQORAPOConfigProperty::get_Key), L"Product Name");
+
+    IQOROperatingMode* afterTheLast = music.Get();
+    EXPECT_EQ(modes->Next(&afterTheLast), S_FALSE);
+    EXPECT_EQ(afterTheLast, nullptr);
+}
+
+}  // namespace
+}  // namespace test

@@ -1,0 +1,237 @@
+#include "QOR_APO_Controller/ControllerTest.h"
+
+namespace test {
+namespace {
+
+using ModeSelectionTest = ControllerTest;
+
+StoredValue Text(const wchar_t* text) {
+    return std::wstring(text);
+}
+
+TEST_F(ModeSelectionTest, StartsWithTheDefaultAndRemembersTheSelection) {
+    ModeText effectOnly = Music().Named(L"ZIV4-Voice", kHeadphones).With({{kBand2, L"60"}});
+    effectOnly.slots = {L"EFX"};
+    const Endpoint endpoint = Install({Music(), Movie(), effectOnly},
+                                      {{L"ZIV4-Operating Mode", L"ZIV4-Movie"}, {L"ZIV4-Speaker Type", kSpeakers}});
+    EXPECT_EQ(NameOf(CurrentMode(endpoint)), Movie().Key());
+
+    Select(endpoint, effectOnly.Key());
+    EXPECT_EQ(NameOf(CurrentMode(library.OpenEndpoint())), effectOnly.Key());
+    EXPECT_EQ(std::tuple(Stored(111), Stored(113)), std::tuple(Text(L"ZIV4-Voice"), Text(kHeadphones)));
+    EXPECT_EQ(std::tuple(Stored(304), Stored(404), Stored(504)),
+              std::tuple(StoredValue(1U), StoredValue(1U), StoredValue(0U)));
+    EXPECT_EQ(std::tuple(Band(501, 2), Band(502, 2)), std::tuple(kPlus6Db, kPlus6Db));
+    EXPECT_EQ(Stored(302), StoredValue());
+
+    Select(endpoint, Music().Key());
+    EXPECT_EQ(std::tuple(Stored(304), Stored(305), Stored(306), Stored(505)),
+              std::tuple(StoredValue(0U), Text(L"7.1 Surround"), Text(L"Stereo"), Text(L"Any")));
+    EXPECT_EQ(Band(502, 2), kPlus3Db);
+    EXPECT_EQ(Blob(302).tuning.settings.ambi.stereoMode, 1U);
+
+    // From here on it is the default mode whose changes are heard.
+    EXPECT_EQ(endpoint->SetDefault(), S_OK);
+    EXPECT_EQ(SetValue(FindMode(endpoint, Movie().Key()), kBand5, 60), S_OK);
+    EXPECT_EQ(std::tuple(Band(502, 2), Band(502, 5)), std::tuple(kMinus6Db, kPlus6Db));
+    EXPECT_EQ(NameOf(CurrentMode(library.OpenEndpoint())), Movie().Key());
+}
+
+TEST_F(ModeSelectionTest, ARefusedModeChangesNothing) {
+    const Endpoint endpoint = Install();
+    const Mode music = Select(endpoint, Music().Key());
+    machine.AddProductEndpoint(ConfigurationText({Movie().Named(L"ZIV4-Game1", kSpeakers)}));
+    const auto endpoints = library.Endpoints();
+    NextEndpoint(endpoints);
+    const Mode foreign = CurrentMode(NextEndpoint(endpoints));
+    const auto before = speakers->StoredValues();
+
+    EXPECT_EQ(endpoint->put_OpMode(nullptr), E_POINTER);
+    EXPECT_EQ(endpoint->put_OpMode(foreign.Get()), E_FAIL);
+    const Endpoint readOnly = OpenReadOnly();
+    EXPECT_EQ(readOnly->put_OpMode(FindMode(readOnly, Movie().Key()).Get()), E_FAIL);
+    EXPECT_EQ(readOnly->SetDefault(), E_FAIL);
+    EXPECT_EQ(speakers->StoredValues(), before);
+
+    machine.registry.MakeWritable(speakers->SettingsKey());
+    EXPECT_EQ(SetValue(music, kBand5, 60), S_OK);
+    EXPECT_EQ(Band(502, 5), kPlus6Db);
+}
+
+TEST_F(ModeSelectionTest, AStoredModeThatTheConfigurationLacksIsNotFound) {
+    Select(Install(), Movie().Key());
+    machine.registry.Set(speakers->PropertiesKey(), kConfigFileValue,
+                         RawValue::Text(machine.files.Write("update.xml", ConfigurationText({Music()}))));
+    const Endpoint endpoint = library.OpenEndpoint();
+    Mode mode;
+    LONG on = 0;
+    EXPECT_EQ(endpoint->get_OpMode(&mode), kNotFound);
+    EXPECT_EQ(endpoint->get_APOOnOff(&on), kNotFound);
+    EXPECT_EQ(endpoint->put_APOOnOff(1), kNotFound);
+}
+
+/// Each mode is known by its loudness, which the MFX blobs show.
+class AutoContentModeTest : public ControllerTest {
+protected:
+    static ModeText Loud(const wchar_t* mode, const wchar_t* speaker, int loudness) {
+        return Music().Named(mode, speaker).With({{kLoudness, std::to_wstring(loudness)}});
+    }
+
+    AutoContentModeTest() {
+        const std::vector<ModeText> modes = {
+            Loud(L"ZIV4-Music", kHeadphones, -1),          Loud(L"ZIV4-Movie", kHeadphones, -2),
+            Loud(L"ZIV4-Voice", kHeadphones, -3),          Loud(L"ZIV4-Music-AIOUnFold", kSpeakers, -21),
+            Loud(L"ZIV4-Movie-AIOUnFold", kSpeakers, -22), Loud(L"ZIV4-Voice-AIOUnFold", kSpeakers, -23),
+            Loud(L"ZIV4-Music", kSpeakers, -11),           Loud(L"ZIV4-Movie", kSpeakers, -12),
+            Loud(L"ZIV4-Voice", kSpeakers, -13),           Loud(L"ZIV4-Far", kSpeakers, -30),
+            Loud(L"ZIV4-Automatic", kSpeakers, -40)};
+        endpoint = Install(modes, {{L"ZIV4-ContentMode-Default", L"ZIV4-Music"},
+                                   {L"ZIV4-ContentMode-Media", L"ZIV4-Music"},
+                                   {L"ZIV4-ContentMode-Movie", L"ZIV4-Movie"},
+                                   {L"ZIV4-ContentMode-Communications", L"ZIV4-Voice"},
+                                   {L"ZIV4-ContentMode-Notification", L"ZIV4-Voice"},
+                                   {L"ZIV4-NearFar Adaption Support", L"1"},
+                                   {L"ZIV4-NFA Modes", L"ZIV4-Voice;ZIV4-Movie"}});
+    }
+
+    /// The loudness of the default, media, movie and communications tunings once the automatic mode is on.
+    std::vector<int> SwitchOnIn(const wchar_t* mode, const wchar_t* speaker) {
+        EXPECT_EQ(Select(endpoint, Music().Named(mode, speaker).Key())->put_AutoContentModeEnable(1), S_OK);
+        std::vector<int> loudness;
+        for (const uint32_t pid : {407, 409, 411, 413}) {
+            loudness.push_back(Blob(pid).tuning.settings.lc.loudness);
+            EXPECT_EQ(Blob(pid + 1).tuning.settings.lc.loudness, loudness.back());
+        }
+        return loudness;
+    }
+
+    Endpoint endpoint;
+};
+
+TEST_F(AutoContentModeTest, EachKindOfContentGetsItsModeForTheCurrentSpeaker) {
+    EXPECT_EQ(CurrentMode(endpoint)->put_AutoContentModeEnable(2), S_OK);
+    EXPECT_EQ(std::tuple(Stored(103), Stored(408)), std::tuple(StoredValue(1U), StoredValue()));
+
+    EXPECT_EQ(SwitchOnIn(L"ZIV4-Music", kHeadphones), (std::vector{-1, -1, -2, -3}));
+    EXPECT_EQ(SwitchOnIn(L"ZIV4-Music-AIOUnFold", kSpeakers), (std::vector{-21, -21, -22, -23}));
+    EXPECT_EQ(SwitchOnIn(L"ZIV4-Automatic", kSpeakers), (std::vector{-11, -11, -12, -13}));
+    EXPECT_EQ(std::tuple(Stored(201), Stored(204), Stored(205), Stored(202), Stored(111)),
+              std::tuple(Text(L"ZIV4-Music"), Text(L"ZIV4-Music"), Text(L"ZIV4-Movie"), Text(L"ZIV4-Voice"),
+                         Text(L"ZIV4-Automatic")));
+    EXPECT_EQ(Get(CurrentMode(library.OpenEndpoint()), &IQOROperatingMode::get_AutoContentModeEnable), 1);
+
+    // The engines now hold the last of those modes, which must not get into the current one's tuning.
+    EXPECT_EQ(SetValue(CurrentMode(endpoint), kLastSetMode, 1), S_OK);
+    EXPECT_EQ(Blob(402).tuning.settings.lc.loudness, -40);
+}
+
+TEST_F(AutoContentModeTest, TheFarModeStandsInOnSpeakersWhileTheListenerIsFar) {
+    const std::vector nearField = {-11, -11, -12, -13};
+    const std::vector farField = {-11, -11, -30, -30};
+    const struct {
+        uint32_t enable, option, sensor;
+        const std::vector<int>& expected;
+    } cases[] = {{1, 0, 1, farField},  {1, 1, 0, nearField}, {1, 2, 0, farField},
+                 {1, 2, 1, nearField}, {0, 0, 0, nearField}, {1, 0, 0, farField}};
+    for (const auto& [enable, option, sensor, expected] : cases) {
+        machine.registry.Set(L"Software\\QOR\\KOY", L"NFAEnable", RawValue::Dword(enable));
+        machine.registry.Set(L"Software\\QOR\\KOY", L"NFAOption", RawValue::Dword(option));
+        machine.registry.Set(L"Software\\QOR\\KOY", L"NearFarField", RawValue::Dword(sensor));
+        EXPECT_EQ(SwitchOnIn(L"ZIV4-Automatic", kSpeakers), expected) << enable << option << sensor;
+    }
+    EXPECT_EQ(Stored(202), Text(L"ZIV4-Far"));
+    EXPECT_EQ(SwitchOnIn(L"ZIV4-Music", kHeadphones), (std::vector{-1, -1, -2, -3}));
+
+    ASSERT_EQ(endpoint->SetConfig(kQORAPO_EPCfg_None), S_OK);
+    EXPECT_EQ(SwitchOnIn(L"ZIV4-Automatic", kSpeakers), farField);
+}
+
+class UIStateTest : public ControllerTest {
+protected:
+    const ModeText music = Music().Named(L"ZIV4-Music", kHeadphones);
+    const ModeText custom = Music().Named(L"ZIV4-Custom Audio", kHeadphones);
+    const ModeText off = Music().Named(L"ZIV4-Off", kHeadphones).With({{kGeqEnable, L"0"}});
+    Endpoint endpoint =
+        Install({Music(), music, custom, off}, {{L"ZIV4-ContentMode-Movie", L"ZIV4-Music"}}, {.apoStores = true});
+};
+
+TEST_F(UIStateTest, OnlyTheUsersOwnChoicesAreRecorded) {
+    const struct {
+        const ModeText& mode;
+        const wchar_t* control;
+        uint32_t pid;
+        const wchar_t* value;
+        bool recorded;
+    } cases[] = {
+        {music, kBand5, 130, L"-40", true},
+        {music, kGeqEnable, 115, L"0", true},
+        {music, kTrebleLevel, 120, L"10", false},
+        {music, kHearingTest, 136, L"-10;-20;", true},
+        {music, kLastSetMode, 138, L"ZIV4-Voice", false},
+        {custom, kTrebleLevel, 120, L"20", true},
+        {custom, kStereoMode, 124, L"Orvix-Wide", true},
+        {off, kGeqEnable, 115, L"1", false},
+        {off, kBand5, 130, L"25", true},
+        {off, kLastSetMode, 138, L"ZIV4-Movie", true},
+    };
+    for (const auto& [mode, control, pid, value, recorded] : cases) {
+        SCOPED_TRACE(testing::PrintToString(mode.mode + L' ' + control));
+        const Mode selected = Select(endpoint, mode.Key());
+        speakers->Store(pid, Text(L"untouched"));
+        Must(SetText(selected, control, value));
+        EXPECT_EQ(Stored(pid), StoredValue(recorded ? control + (L'=' + std::wstring(value)) : L"untouched"));
+    }
+
+    Must(endpoint->SetTuningMode(1));
+    Must(SetValue(CurrentMode(endpoint), kBand5, 99));
+    EXPECT_EQ(Stored(130), Text(L"EFX:Orvix-GEQ Band5 Gain=25"));
+
+    // Restoring a mode takes its saved state along, though it is not the current one.
+    Must(endpoint->SetTuningMode(0));
+    Select(endpoint, music.Key());
+    Must(FindMode(endpoint, custom.Key())->RestoreDefaults());
+    Must(FindMode(endpoint, off.Key())->RestoreDefaults());
+    EXPECT_EQ(Stored(120), Text(L"EFX:Orvix-Treble Level=50"));
+    EXPECT_EQ(Stored(138), Text(L"ZIV4-OperatingMode-LastSetMode=ZIV4-Music"));
+}
+
+TEST_F(UIStateTest, IsReplayedOnceWhenTheEndpointHasANewIdentity) {
+    const StoredValue ownId = Stored(114);
+    const std::pair<uint32_t, const wchar_t*> saved[] = {
+        {111, L"ZIV4-Custom Audio"},
+        {113, kHeadphones},
+        {114, L"{00000000-0000-0000-0000-0000000000AA}"},
+        {120, L"EFX:Orvix-Treble Level=80"},
+        {123, L"no separator"},
+        {124, L"SFX:Orvix-Stereo Mode=Orvix-Wide"},
+        {127, L"EFX:Orvix-GEQ Band2 Gain=x"},
+        {130, L"EFX:Orvix-GEQ Band5 Gain=-40"},
+        {136, L"EFX:Orvix-PEREQ Hearing Test=-10;-20;"},
+        {138, L"ZIV4-OperatingMode-LastSetMode=ZIV4-Voice"},
+    };
+    for (const auto& [pid, text] : saved) {
+        speakers->Store(pid, Text(text));
+    }
+    speakers->Store(103, 1U);
+
+    endpoint = library.OpenEndpoint();
+    const auto state = [&](const ModeText& mode) {
+        auto values = ValuesOf(FindMode(endpoint, mode.Key()));
+        return values[kBand2] + L'|' + values[kBand5] + L'|' + values[kTrebleLevel] + L'|' + values[kStereoMode] +
+               L'|' + values[kHearingTest] + L'|' + values[kLastSetMode];
+    };
+    EXPECT_EQ(state(custom), L"0|-40|80|Orvix-Wide|-10;-20;|ZIV4-Voice");
+    EXPECT_EQ(state(music), L"0|-40|50|Orvix-Front|-10;-20;|ZIV4-Music");
+    EXPECT_EQ(state(off), L"30|0|50|Orvix-Front|-10;-20;|ZIV4-Voice");
+    EXPECT_EQ(state(Music()), L"30|0|50|Orvix-Front|0;0;0;0;0;0;0;|ZIV4-Music");
+    EXPECT_EQ(NameOf(CurrentMode(endpoint)), custom.Key());
+    EXPECT_EQ(Get(CurrentMode(endpoint), &IQOROperatingMode::get_AutoContentModeEnable), 1);
+    EXPECT_EQ(Stored(205), Text(L"ZIV4-Music"));
+    EXPECT_EQ(Stored(114), ownId);
+
+    speakers->Store(130, Text(L"EFX:Orvix-GEQ Band5 Gain=99"));
+    EXPECT_EQ(ValueOf(CurrentMode(library.OpenEndpoint()), kBand5), -40);
+}
+
+}  // namespace
+}  // namespace test

@@ -1,0 +1,135 @@
+#include <fstream>
+
+#include "QOR_APO_Controller/ControllerTest.h"
+
+namespace test {
+namespace {
+
+using OperatingModeTest = ControllerTest;
+
+TEST_F(OperatingModeTest, TheProcessSwitchIsTheEndpointsAndOlderObjectsFollowIt) {
+    const Endpoint endpoint = Install({Music(), Movie()}, {{L"ZIV4-Process Enable", L"0"}});
+    EXPECT_EQ(Stored(104), StoredValue());
+    const Mode older = FindMode(endpoint, Movie().Key());
+    EXPECT_EQ(Stored(104), StoredValue(0U));
+
+    EXPECT_EQ(endpoint->put_APOOnOff(7), S_OK);
+    EXPECT_EQ(Stored(104), StoredValue(1U));
+    EXPECT_EQ(Get(older, &IQOROperatingMode::get_APOEnable), 1);
+
+    EXPECT_EQ(older->put_AutoContentModeEnable(0), S_OK);
+    EXPECT_EQ(Get(library.OpenEndpoint(), &IQOREndpointInfo4::get_APOOnOff), 1);
+
+    LONG exists = 0;
+    EXPECT_EQ(older->get_EFXChainExists(&exists), S_FALSE);
+    EXPECT_EQ(exists, 1);
+}
+
+TEST_F(OperatingModeTest, WithoutAWritableKeyItWorksFromTheConfigurationAndReportsEverySave) {
+    Install({Music(), Movie()}, {}, {.apoStores = true});
+    const Endpoint endpoint = OpenReadOnly();
+    const Mode mode = CurrentMode(endpoint);
+    EXPECT_EQ(ValueOf(mode, kBand2), 30);
+
+    EXPECT_EQ(SetValue(mode, kBand5, 60), E_FAIL);
+    EXPECT_EQ(std::tuple(Band(502, 2), Band(502, 5)), std::tuple(kPlus3Db, kPlus6Db));
+    EXPECT_EQ(mode->RestoreDefaults(), E_FAIL);
+    EXPECT_EQ(Band(502, 5), kFlat);
+    EXPECT_EQ(mode->put_APOEnable(0), E_FAIL);
+    EXPECT_EQ(mode->put_AutoContentModeEnable(1), E_FAIL);
+    EXPECT_EQ(endpoint->put_APOOnOff(0), E_FAIL);
+}
+
+class HeadphoneTuningTest : public ControllerTest {
+protected:
+    std::string Contents(const char* name) const {
+        std::ifstream file(library.folder.Path() / name, std::ios::binary);
+        return {std::istreambuf_iterator(file), {}};
+    }
+
+    static HRESULT Put(const Mode& mode, std::string tuning, QORAPOSampleRate rate) {
+        auto* data = reinterpret_cast<unsigned char*>(tuning.data());
+        return mode->put_HpEQTuning(&data, static_cast<int>(tuning.size()), rate);
+    }
+};
+
+TEST_F(HeadphoneTuningTest, ReplacesTheBestFileThatIsInstalledAndCreatesNone) {
+    const Mode mode = CurrentMode(Install({Music()}, {}, {.apoStores = true}));
+    UniqueBstr database;
+    EXPECT_EQ(Put(mode, "new", SAMPLE_RATE_44100), E_FAIL);
+    EXPECT_EQ(mode->get_HpEqDbFilePath(database.Put()), E_FAIL);
+
+    library.folder.Write("qor_hpeq_48k.bin", "other rate");
+    for (const std::string suffix : {"_FFFFFFFF", "", "_1A2B3C4D"}) {
+        const std::string name = "qor_hpeq_44k" + suffix + ".bin";
+        library.folder.Write(name, "the contents that were installed");
+        EXPECT_EQ(Put(mode, "new" + suffix, SAMPLE_RATE_44100), S_OK);
+        EXPECT_EQ(Contents(name.c_str()), "new" + suffix);
+
+        const auto path = library.folder.Write("qor_ziv4_oem_offline_hptuning" + suffix + ".db", "");
+        EXPECT_EQ(Get(mode, &IQOROperatingMode::get_HpEqDbFilePath), path.wstring());
+    }
+    EXPECT_EQ(Contents("qor_hpeq_44k.bin"), "new");
+    EXPECT_EQ(Contents("qor_hpeq_48k.bin"), "other rate");
+    EXPECT_FALSE(machine.registry.Get(L"Software\\QOR\\APO", L"qor_orvix_44k"));
+}
+
+TEST_F(HeadphoneTuningTest, GoesToTheRegistryWithoutApoStoresAndReportsFailedWrites) {
+    const Mode mode = CurrentMode(Install());
+    EXPECT_EQ(Put(mode, "AB", SAMPLE_RATE_48000), S_OK);
+    EXPECT_EQ(machine.registry.Get(L"Software\\QOR\\APO", L"qor_orvix_48k"), RawValue::Binary({'A', 'B'}));
+
+    const auto path = library.folder.Write("qor_hpeq_48k.bin", "old");
+    {
+        const UniqueHandle reader(
+            CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+        EXPECT_EQ(Put(mode, "new", SAMPLE_RATE_48000), E_FAIL);
+    }
+    EXPECT_EQ(Contents("qor_hpeq_48k.bin"), "old");
+
+    machine.registry.MakeReadOnly(L"Software\\QOR\\APO");
+    EXPECT_EQ(Put(mode, "new", SAMPLE_RATE_44100), E_FAIL);
+}
+
+TEST_F(HeadphoneTuningTest, BadArgumentsAreRefusedBeforeTheFileIsTouched) {
+    const Mode mode = CurrentMode(Install());
+    library.folder.Write("qor_hpeq_48k.bin", "old");
+    SAFEARRAY* array = SafeArrayCreateVector(VT_UI1, 5, 4);
+    std::copy_n("WXYZ", 4, static_cast<char*>(array->pvData));
+    SAFEARRAY* noArray = nullptr;
+    unsigned char* noData = nullptr;
+
+    EXPECT_EQ(Put(mode, "new", static_cast<QORAPOSampleRate>(32000)), E_INVALIDARG);
+    EXPECT_EQ(Put(mode, "", SAMPLE_RATE_48000), E_FAIL);
+    EXPECT_EQ(mode->put_HpEQTuning(&noData, 4, SAMPLE_RATE_48000), E_INVALIDARG);
+    EXPECT_EQ(mode->put_HpEQTuning(nullptr, 4, SAMPLE_RATE_48000), E_INVALIDARG);
+    EXPECT_EQ(mode->put_HpEQTuningSafeArray(&noArray, 4, SAMPLE_RATE_48000), E_INVALIDARG);
+    EXPECT_EQ(mode->put_HpEQTuningSafeArray(&array, 5, SAMPLE_RATE_48000), E_INVALIDARG);
+    EXPECT_EQ(Contents("qor_hpeq_48k.bin"), "old");
+
+    EXPECT_EQ(mode->put_HpEQTuningSafeArray(&array, 2, SAMPLE_RATE_48000), S_OK);
+    EXPECT_EQ(Contents("qor_hpeq_48k.bin"), "WX");
+    EXPECT_EQ(mode->put_HpEQTuningSafeArray(&array, 0, SAMPLE_RATE_48000), S_OK);
+    EXPECT_EQ(Contents("qor_hpeq_48k.bin"), "WXYZ");
+    EXPECT_EQ(SafeArrayDestroy(array), S_OK) << "The array is still locked.";
+}
+
+TEST_F(HeadphoneTuningTest, ANewHeadphoneNameBringsEachRatesTuningIntoItsBlob) {
+    const Mode mode = Select(Install({Music()}, {}, {.apoStores = true}), Music().Key());
+    library.folder.Write("qor_hpeq_44k.bin", "");
+    library.folder.Write("qor_hpeq_48k.bin", "");
+    for (const auto& [rate, tap] : {std::pair(SAMPLE_RATE_44100, 441), std::pair(SAMPLE_RATE_48000, 480)}) {
+        OrvixTuningBlob tuning{};
+        tuning.tuning.blocks.aeqAltFir = {.tapCount = 2, .shift = 15, .taps = {static_cast<int16_t>(tap)}};
+        Must(Put(mode, {reinterpret_cast<const char*>(&tuning), sizeof tuning}, rate));
+    }
+
+    EXPECT_EQ(SetText(mode, kHeadphoneName, L"600 Ohm Studio"), S_OK);
+    EXPECT_EQ(Blob(501).tuning.blocks.aeqAltFir.taps[0], 441);
+    EXPECT_EQ(Blob(502).tuning.blocks.aeqAltFir.taps[0], 480);
+    EXPECT_EQ(Blob(502).tuning.settings.outputDevice, 1U);
+    EXPECT_EQ(Band(502, 2), kPlus3Db);
+}
+
+}  // namespace
+}  // namespace test

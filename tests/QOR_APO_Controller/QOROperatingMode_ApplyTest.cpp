@@ -1,0 +1,135 @@
+// The road of a changed value: into the saved settings, the tunings and the sound.
+
+#include "QOR_APO_Controller/ControllerTest.h"
+#include "qor-orvix-util/QORTech_Orvix.h"
+#include "support/signals.h"
+
+namespace test {
+namespace {
+
+using ApplyTest = ControllerTest;
+
+/// The gain at one frequency of an engine that has loaded a tuning, as an APO does.
+double GainDb(const StoredValue& tuning, uint32_t rate, double hz) {
+    constexpr uint32_t kFrames = 16 * 1024;
+    constexpr double kAmplitude = 0.01;  // Far below the limiters.
+    QORTech_Orvix apo("EFX", QORTech_Orvix::kName);
+    EXPECT_TRUE(apo.SetFormat(2, rate) && apo.ImportTuning(std::get<Bytes>(tuning)));
+    Signal left = Sine(hz, rate, kFrames, kAmplitude);
+    Signal right = left;
+    QORChannelBuffer second{right.data(), 1, nullptr};
+    QORChannelBuffer first{left.data(), 0, &second};
+    EXPECT_TRUE(apo.Process(&first, &first, kFrames));
+    return ToDb(AmplitudeAt(SecondHalf(left), hz, rate) / kAmplitude);
+}
+
+TEST_F(ApplyTest, AStoredTuningSoundsAsTheControlSays) {
+    constexpr double kBand5Hz = 1000.0;
+    constexpr double kBand8Hz = 8000.0;
+    const Mode mode = Select(Install(), Music().Key());
+    const auto before = speakers->StoredValues();
+    Must(FindControl(mode, kBand5)->put_FloatValue(9.0F));
+
+    for (const auto& [pid, rate] : {std::pair(501U, 44100U), std::pair(502U, 48000U)}) {
+        EXPECT_NEAR(GainDb(Stored(pid), rate, kBand5Hz) - GainDb(before.at(pid), rate, kBand5Hz), 9.0, 0.5);
+        EXPECT_NEAR(GainDb(Stored(pid), rate, kBand8Hz) - GainDb(before.at(pid), rate, kBand8Hz), 0.0, 0.5);
+    }
+}
+
+TEST_F(ApplyTest, AValueGoesToTheChainThatItsNameNamesOrToAll) {
+    const wchar_t* everywhere = L"Orvix-Bypass Gain";
+    const Mode mode = Select(Install({Music().With({{everywhere, L"0"}})}), Music().Key());
+    Must(SetValue(mode, kLoudness, -23));
+    Must(SetValue(mode, kStereoMode, 2));
+    Must(SetValue(mode, everywhere, -1));
+
+    for (const uint32_t pid : {301, 302, 401, 402, 501, 502}) {
+        const OrvixChainSettings settings = Blob(pid).tuning.settings;
+        EXPECT_EQ(settings.lc.loudness == -23, pid / 100 == 4) << pid;
+        EXPECT_EQ(settings.ambi.stereoMode == 2, pid / 100 == 3) << pid;
+        EXPECT_EQ(settings.bypassGain, -1) << pid;
+    }
+}
+
+TEST_F(ApplyTest, TextsThatLookLikeNumbersArriveAsText) {
+    const Mode mode = Select(Install(), Music().Key());
+    Must(SetText(mode, kSpeakerSize, L"Orvix-100Hz"));
+    Must(SetText(mode, kHearingTest, L"-100;-200;"));
+    for (int pass = 0; pass < 2; ++pass) {
+        const OrvixChainSettings settings = Blob(502).tuning.settings;
+        EXPECT_EQ(settings.sublm.speakerSize, 3U);
+        EXPECT_EQ(std::tuple(settings.pereq.hearingTest[0], settings.pereq.hearingTest[1]), std::tuple(-100, -200));
+        Select(library.OpenEndpoint(), Music().Key());
+    }
+}
+
+TEST_F(ApplyTest, AModeThatIsNotCurrentIsOnlySaved) {
+    const Endpoint endpoint = Install();
+    Select(endpoint, Music().Key());
+    const auto before = speakers->StoredValues();
+    const Mode movie = FindMode(endpoint, Movie().Key());
+
+    EXPECT_EQ(SetValue(movie, kBand5, 60), S_OK);
+    EXPECT_EQ(ValueOf(FindMode(library.OpenEndpoint(), Movie().Key()), kBand5), 60);
+    EXPECT_EQ(movie->RestoreDefaults(), S_OK);
+    EXPECT_EQ(ValueOf(FindMode(library.OpenEndpoint(), Movie().Key()), kBand5), 0);
+    EXPECT_EQ(speakers->StoredValues(), before);
+}
+
+TEST_F(ApplyTest, ObjectsForOneModeDoNotUndoEachOther) {
+    const Mode older = Select(Install(), Music().Key());
+    const Control olderBand2 = FindControl(older, kBand2);
+    const Control olderName = FindControl(older, kHeadphoneName);
+    const Mode newer = CurrentMode(library.OpenEndpoint());
+
+    Must(SetValue(newer, kBand5, 60));
+    Must(olderBand2->put_Value(-60));
+    EXPECT_EQ(std::tuple(Band(502, 2), Band(502, 5)), std::tuple(kMinus6Db, kPlus6Db));
+
+    Must(SetValue(newer, kBand5, 30));
+    Must(older->SetControls(kNONE, 0));
+    EXPECT_EQ(std::tuple(Band(502, 2), Band(502, 5)), std::tuple(kMinus6Db, kPlus3Db));
+
+    Must(SetText(newer, kHeadphoneName, L"Mine"));
+    EXPECT_EQ(olderName->put_StrValue(nullptr), S_OK);
+    EXPECT_EQ(TextOf(newer, kHeadphoneName), L"Mine");
+}
+
+TEST_F(ApplyTest, SetControlsStoresUnderTheIdsOfItsSignalProcessingMode) {
+    const Endpoint endpoint = Install({Music(), Movie()}, {}, {.apoStores = true});
+    const Mode movie = FindMode(endpoint, Movie().Key());
+    const struct {
+        APOMODES signalMode;
+        uint32_t blob44k, name;
+    } cases[] = {{kDEFAULT, 507, 201},        {kMEDIA, 509, 204}, {kMOVIE, 511, 205}, {kNOTIFICATION, 501, 0},
+                 {kCOMMUNICATIONS, 513, 202}, {kRAW, 501, 202},   {kNONE, 501, 0}};
+    for (const auto& [signalMode, blob44k, name] : cases) {
+        Select(endpoint, Music().Key());
+        for (const uint32_t pid : {201, 202, 204, 205}) {
+            speakers->Store(pid, std::wstring(L"-"));
+        }
+        ASSERT_EQ(movie->SetControls(signalMode, 1), S_OK);
+        EXPECT_EQ(std::tuple(Band(blob44k, 2), Band(blob44k + 1, 2)), std::tuple(kMinus6Db, kMinus6Db)) << signalMode;
+        EXPECT_EQ(Band(502, 2), blob44k == 501 ? kMinus6Db : kPlus3Db) << signalMode;
+        for (const uint32_t pid : {201, 202, 204, 205}) {
+            EXPECT_EQ(std::get<std::wstring>(Stored(pid)), pid == name ? L"ZIV4-Movie" : L"-") << signalMode;
+        }
+    }
+}
+
+// The only test that sets this event, which all processes share.
+TEST_F(ApplyTest, InTuningModeACoefficientFileSignalsTheAudioService) {
+    const UniqueHandle event(CreateEventW(nullptr, FALSE, FALSE, L"Global\\TuneBlobControlChangeEvent"));
+    const Endpoint endpoint = Install();
+    const auto signals = [&](const wchar_t* control) {
+        Must(SetText(CurrentMode(endpoint), control, L"other.bin"));
+        return WaitForSingleObject(event.Get(), 0) == WAIT_OBJECT_0;
+    };
+    EXPECT_FALSE(signals(L"EFX:Orvix-GPEQ Blob 48k"));
+    Must(endpoint->SetTuningMode(1));
+    EXPECT_TRUE(signals(L"EFX:Orvix-GPEQ Blob 48k"));
+    EXPECT_FALSE(signals(L"EFX:Orvix-HPEQ Blob 48k"));
+}
+
+}  // namespace
+}  // namespace test
