@@ -7,7 +7,7 @@ using EndpointTest = ControllerTest;
 
 TEST_F(EndpointTest, DescribesItselfThroughAllButTheSixthInterface) {
     const Endpoint endpoint = Install();
-    EXPECT_EQ(Get(endpoint, &IQOREndpointInfo::get_FriendlyName), L"Speakers (Simulated Audio)");
+    EXPECT_EQ(Get(endpoint, &IQOREndpointInfo::get_FriendlyName), L"Simulated Audio Speakers");
     EXPECT_STRCASEEQ(testing::PrintToString(Get(endpoint, &IQOREndpointInfo::get_RegistryPath)).c_str(),
                      testing::PrintToString(speakers->SettingsKey()).c_str());
     EXPECT_EQ(Get(endpoint, &IQOREndpointInfo4::GetDspOffloadPlatType), APO);

@@ -15,7 +15,7 @@ std::vector<std::wstring> NamesIn(const ComPtr<IQOREndpointEnumerator>& endpoint
     std::vector<std::wstring> names;
     while (const auto endpoint = Get(endpoints, &IQOREndpointEnumerator::Next)) {
         const std::wstring name = Get(endpoint, &IQOREndpointInfo::get_FriendlyName);
-        names.push_back(name.substr(0, name.find(L" (")));
+        names.push_back(name.substr(EndpointOptions().adapterName.size() + 1));
     }
     return names;
 }

@@ -10,6 +10,7 @@ namespace {
 
 // 0x6 is KEY_SET_VALUE and KEY_CREATE_SUB_KEY.
 constexpr wchar_t kReadOnlyDacl[] = L"D:(D;;0x6;;;WD)(A;;KA;;;WD)";
+constexpr wchar_t kUndeletableDacl[] = L"D:(D;;SD;;;WD)(A;;KA;;;WD)";
 constexpr wchar_t kWritableDacl[] = L"D:(A;;KA;;;WD)";
 constexpr DWORD kMaxNameLength = 1024;
 
@@ -130,6 +131,10 @@ std::map<std::wstring, RawValue> IsolatedRegistry::Values(const std::wstring& pa
 
 void IsolatedRegistry::MakeReadOnly(const std::wstring& path) const {
     SetDaclOfTree(path, kReadOnlyDacl);
+}
+
+void IsolatedRegistry::MakeUndeletable(const std::wstring& path) const {
+    SetDaclOfTree(path, kUndeletableDacl);
 }
 
 void IsolatedRegistry::MakeWritable(const std::wstring& path) const {

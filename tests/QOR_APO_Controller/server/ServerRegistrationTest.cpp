@@ -68,6 +68,9 @@ struct ClassRoot {
     std::wstring prefix;
 };
 
+/// The system's own device enumerator.
+constexpr CLSID kNeighbour = {0xBCDE0395, 0xE52F, 0x467C, {0x8E, 0x3D, 0xC4, 0x57, 0x92, 0x91, 0x69, 0x2E}};
+
 const ClassRoot kMachine{HKEY_CLASSES_ROOT, L""};
 const ClassRoot kUser{HKEY_CURRENT_USER, L"Software\\Classes\\"};
 
@@ -97,7 +100,7 @@ TEST(ServerRegistration, Regsvr32RegistersAndUnregistersForTheMachineAndForTheUs
     ASSERT_EQ(regsvr32(L"/u"), 0U);
     EXPECT_EQ(kMachine.CountOurClasses(), 0U);
     EXPECT_FALSE(IsTypeLibraryRegistered());
-    EXPECT_TRUE(kMachine.HasKey(kMachine.KeyOf(CLSID_StdGlobalInterfaceTable)));
+    EXPECT_TRUE(kMachine.HasKey(kMachine.KeyOf(kNeighbour)));
 
     ASSERT_EQ(regsvr32(L"/n /i:USER"), 0U);
     kUser.ExpectAllRegistered(library.Path());
@@ -126,10 +129,10 @@ protected:
 TEST_F(IsolatedRegistrationTest, AFailingStepEndsItWithItsResultAndTheLocaleIsRestored) {
     constexpr LCID kFrench = 0x40C;
     SetThreadLocale(kFrench);
-    // The fourth class is the first that cannot be written.
+    // The fourth class is the first whose old key cannot be cleared away.
     const std::wstring blocked = L"Classes\\" + kMachine.KeyOf(CLSID_QORAPOSystem);
     registry.CreateKey(blocked);
-    registry.MakeReadOnly(blocked);
+    registry.MakeUndeletable(blocked);
 
     EXPECT_EQ(Register(), E_ACCESSDENIED);
     EXPECT_EQ(GetThreadLocale(), kFrench);
