@@ -43,9 +43,9 @@ protected:
         }
     }
 
-    void ExpectFoundByNewObjects(const Saved& saved) {
+    /// An endpoint object reads the stored mode on every request, and makes a new object for it.
+    void ExpectFoundByNewObjects(const Endpoint& endpoint, const Saved& saved) {
         machine.registry.MakeWritable(speakers->SettingsKey());
-        const Endpoint endpoint = NextEndpoint(Get(system, &IQORAPOSystem::EnumerateQOREndpoints));
         EXPECT_EQ(NameOf(CurrentMode(endpoint)), saved.mode);
         EXPECT_EQ(ValueOf(FindMode(endpoint, Movie().Key()), kLowDecay), saved.decay);
         if (saved.processing != kUnknown) {
@@ -59,7 +59,8 @@ protected:
 };
 
 TEST_P(FailingCallsTest, NothingLeaksAndWhatWasReportedSavedIsThere) {
-    InstallOn(GetParam().platform, GetParam().apoStores);
+    const Endpoint witness = InstallOn(GetParam().platform, GetParam().apoStores);
+    const long references = machine.faults.LiveReferences();
     Must(system->InitializeSystem(nullptr));
 
     Saved saved;
@@ -73,8 +74,8 @@ TEST_P(FailingCallsTest, NothingLeaksAndWhatWasReportedSavedIsThere) {
         SCOPED_TRACE("call " + std::to_string(failures + 1) + ", " + call);
         failed = !call.empty();
         machine.faults.Reset();
-        EXPECT_EQ(machine.faults.LiveReferences(), 0);
-        ExpectFoundByNewObjects(saved);
+        EXPECT_EQ(machine.faults.LiveReferences(), references);
+        ExpectFoundByNewObjects(witness, saved);
     }
     // The last walk met no failure.
     EXPECT_GT(failures, 50);

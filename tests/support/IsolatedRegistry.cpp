@@ -10,7 +10,7 @@ namespace {
 
 // 0x6 is KEY_SET_VALUE and KEY_CREATE_SUB_KEY.
 constexpr wchar_t kReadOnlyDacl[] = L"D:(D;;0x6;;;WD)(A;;KA;;;WD)";
-constexpr wchar_t kUndeletableDacl[] = L"D:(D;;SD;;;WD)(A;;KA;;;WD)";
+constexpr wchar_t kUnreadableDacl[] = L"D:(D;;0x9;;;WD)(A;;KA;;;WD)";
 constexpr wchar_t kWritableDacl[] = L"D:(A;;KA;;;WD)";
 constexpr DWORD kMaxNameLength = 1024;
 
@@ -133,8 +133,8 @@ void IsolatedRegistry::MakeReadOnly(const std::wstring& path) const {
     SetDaclOfTree(path, kReadOnlyDacl);
 }
 
-void IsolatedRegistry::MakeUndeletable(const std::wstring& path) const {
-    SetDaclOfTree(path, kUndeletableDacl);
+void IsolatedRegistry::MakeUnreadable(const std::wstring& path) const {
+    SetDaclOfTree(path, kUnreadableDacl);
 }
 
 void IsolatedRegistry::MakeWritable(const std::wstring& path) const {

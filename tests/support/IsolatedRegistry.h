@@ -51,7 +51,8 @@ public:
     /// Denies opening a key, or any below it, for writing. Handles that are already open go on writing, and Wine still
     /// lets new subkeys be created.
     void MakeReadOnly(const std::wstring& path) const;
-    void MakeUndeletable(const std::wstring& path) const;
+    /// For a key without subkeys: denies querying and listing.
+    void MakeUnreadable(const std::wstring& path) const;
     /// Undoes either.
     void MakeWritable(const std::wstring& path) const;
     /// The path of the key below HKEY_CURRENT_USER, for another process that is to share it.

@@ -1,12 +1,12 @@
 #include "QOR_APO_Controller/server/ClassFactory.h"
 
 #include <map>
-#include <mutex>
 
 #include "QOR_APO_Controller/server/GuardComCall.h"
+#include "common/QORMutex.h"
 
 ClassFactory* ClassFactory::Find(REFCLSID classId) {
-    static std::mutex mutex;
+    static QORMutex mutex;
     static std::map<const ObjectMapEntry*, ClassFactory> factories;
 
     for (const ObjectMapEntry& entry : ObjectMap()) {

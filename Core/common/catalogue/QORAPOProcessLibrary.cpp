@@ -1,7 +1,6 @@
 #include "common/catalogue/QORAPOProcessLibrary.h"
 
-#include <mutex>
-
+#include "common/QORMutex.h"
 #include "common/win/ModuleFolders.h"
 
 namespace {
@@ -20,7 +19,7 @@ struct ModulePath {
         return instance;
     }
 
-    std::mutex mutex;
+    QORMutex mutex;
     std::wstring path;
 };
 

@@ -2,9 +2,9 @@
 
 #include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 
+#include "common/QORMutex.h"
 #include "common/config/QORAPOConfigurationFile.h"
 
 /// The configuration files that this process has parsed, by their exact path.
@@ -19,6 +19,6 @@ public:
     Document Get(const std::wstring& path, bool reload);
 
 private:
-    std::mutex mutex;
+    QORMutex mutex;
     std::map<std::wstring, Document> documents;
 };

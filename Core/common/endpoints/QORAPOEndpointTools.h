@@ -3,9 +3,9 @@
 #include <atomic>
 #include <cstdint>
 #include <map>
-#include <mutex>
 #include <vector>
 
+#include "common/QORMutex.h"
 #include "common/endpoints/QORAPOEndpointInfo.h"
 #include "common/win/QORThreadBasic.h"
 
@@ -65,7 +65,7 @@ private:
     void PostChange(QORAPOEndpointChange code);
     bool HasListeners();
 
-    std::mutex listenersMutex;
+    QORMutex listenersMutex;
     std::map<IQORAPOEndpointListener*, bool> listeners;  ///< Whether each is enabled; entries are never erased.
     QORThreadBasic watchThread;
     UniqueHandle changeEvent;

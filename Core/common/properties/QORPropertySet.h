@@ -4,13 +4,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <set>
 #include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 
+#include "common/QORMutex.h"
 #include "common/properties/QORPropertyEntry.h"
 #include "common/properties/QORPropertySetBlob.h"
 
@@ -89,7 +89,7 @@ public:
     bool NotifyChanging(const QORPropertyEntry& entry);
 
     /// What each operation holds while it works: nothing for this class. Hold it to use a value lent by GetValue().
-    [[nodiscard]] virtual std::unique_lock<std::recursive_mutex> Lock() const { return {}; }
+    [[nodiscard]] virtual std::unique_lock<QORMutex> Lock() const { return {}; }
 
 private:
     struct NameHash {

@@ -4,14 +4,15 @@
 #include <optional>
 #include <utility>
 
+#include "common/QORMutex.h"
 #include "common/win/Registry.h"
 
 namespace {
 
 /// Keeps two bindings of this process from reading the same blob and each writing back its own change. Taken inside the
 /// lock of a binding.
-std::recursive_mutex& UpdateMutex() {
-    static std::recursive_mutex mutex;
+QORMutex& UpdateMutex() {
+    static QORMutex mutex;
     return mutex;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <mutex>
 #include <string>
 
+#include "common/QORMutex.h"
 #include "common/properties/QORPropertySet.h"
 #include "common/win/Owners.h"
 #include "common/win/QORThreadBasic.h"
@@ -58,7 +58,7 @@ public:
 
     /// What each transfer holds, the watcher's too: an owner that uses the set only under it needs no threadsafe set.
     /// Never hold it while the watch is switched.
-    [[nodiscard]] std::unique_lock<std::recursive_mutex> Lock() const { return std::unique_lock(mutex); }
+    [[nodiscard]] std::unique_lock<QORMutex> Lock() const { return std::unique_lock(mutex); }
 
     void OnPropertyChanged(QORPropertySet* changedSet, const QORPropertyEntry& entry) override;
     bool OnPropertyChanging(QORPropertySet* /*set*/, const QORPropertyEntry& /*entry*/) override { return false; }
@@ -69,7 +69,7 @@ private:
     bool WriteBlob(const wchar_t* name, const QORPropertySetBlob& blob);
     void StopWatcher();
 
-    mutable std::recursive_mutex mutex;
+    mutable QORMutex mutex;
     QORPropertySet* set = nullptr;
     std::wstring lastValueName;
     UniqueKey key;

@@ -1,7 +1,6 @@
 #pragma once
 
-#include <mutex>
-
+#include "common/QORMutex.h"
 #include "common/config/QORAPOOperatingModeId.h"
 #include "common/properties/QORPropertySetRegistry.h"
 #include "common/properties/QORPropertySetThreadsafe.h"
@@ -41,6 +40,6 @@ public:
 private:
     QORPropertySetThreadsafe set;
     QORPropertySetRegistry registry;
-    std::recursive_mutex sinkLock;  ///< Taken inside the locks of `registry` and `set`, never around them.
+    QORMutex sinkLock;  ///< Taken inside the locks of `registry` and `set`, never around them.
     IQORModeSelectorSink* sink = nullptr;
 };

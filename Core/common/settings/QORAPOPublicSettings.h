@@ -1,8 +1,8 @@
 #pragma once
 
-#include <mutex>
 #include <string>
 
+#include "common/QORMutex.h"
 #include "common/config/QORAPOOperatingMode.h"
 #include "common/properties/QORPropertySetRegistry.h"
 
@@ -70,6 +70,6 @@ private:
     std::wstring valueName;
     QORVEKValueList defaults;
 
-    std::recursive_mutex sinkLock;  ///< Taken inside the lock of `registry`, never around it.
+    QORMutex sinkLock;  ///< Taken inside the lock of `registry`, never around it.
     IQORSettingsSink* sink = nullptr;
 };

@@ -132,7 +132,7 @@ TEST_F(IsolatedRegistrationTest, AFailingStepEndsItWithItsResultAndTheLocaleIsRe
     // The fourth class is the first whose old key cannot be cleared away.
     const std::wstring blocked = L"Classes\\" + kMachine.KeyOf(CLSID_QORAPOSystem);
     registry.CreateKey(blocked);
-    registry.MakeUndeletable(blocked);
+    registry.MakeUnreadable(blocked);
 
     EXPECT_EQ(Register(), E_ACCESSDENIED);
     EXPECT_EQ(GetThreadLocale(), kFrench);

@@ -1,8 +1,9 @@
 #pragma once
 
-#include <mutex>
 #include <set>
 #include <string>
+
+#include "common/QORMutex.h"
 
 /// The endpoints whose DSP has been given the default main block since the library was loaded. Safe on any thread.
 class ConfiguredDeviceTable {
@@ -13,6 +14,6 @@ public:
     void Add(const std::wstring& deviceId);
 
 private:
-    mutable std::mutex mutex;
+    mutable QORMutex mutex;
     std::set<std::string> deviceIds;
 };
