@@ -28,6 +28,7 @@ example: windows
 
 lint: windows
 	scripts/check-format
+	scripts/check-layers
 	scripts/check-tidy
 
 format: deps
