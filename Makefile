@@ -1,9 +1,15 @@
 # A thin front for the CMake presets and the scripts.
 
 JOBS ?= $(shell nproc)
-PRESETS := native native-checked windows windows-checked
+PRESETS := native native-checked native-threads windows windows-checked
+FUZZ_SECONDS ?= 20
 
-.PHONY: all deps test example lint format clean $(PRESETS) $(PRESETS:%=test-%)
+define build-preset
+@test -f build/$@/build.ninja || cmake --preset $@
+cmake --build --preset $@ --parallel $(JOBS)
+endef
+
+.PHONY: all deps test example fuzz lint format clean $(PRESETS) $(PRESETS:%=test-%)
 .NOTPARALLEL:
 
 all: windows native
@@ -12,19 +18,25 @@ deps:
 	@scripts/install-dependencies
 
 $(PRESETS): deps
-	@test -f build/$@/build.ninja || cmake --preset $@
-	cmake --build --preset $@ --parallel $(JOBS)
+	$(build-preset)
 
 test: $(PRESETS:%=test-%)
 
 test-native test-native-checked: test-%: %
 	ctest --preset $* --parallel $(JOBS)
 
+test-native-threads: native-threads
+	scripts/without-aslr ctest --preset $<
+
 test-windows test-windows-checked: test-%: %
 	scripts/with-wine ctest --preset $* --parallel $(JOBS)
 
 example: windows
 	scripts/with-wine scripts/run-example
+
+fuzz: deps
+	$(build-preset)
+	scripts/run-fuzzers $(FUZZ_SECONDS)
 
 lint: windows
 	scripts/check-format

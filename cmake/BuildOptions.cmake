@@ -1,6 +1,8 @@
 # Compiler settings of the whole project, and qor_add_library().
 
-set(QOR_CHECKS "" CACHE STRING "Run-time checks: empty, 'address' (ASan and UBSan) or 'trap' (trapping UBSan)")
+set(QOR_CHECKS "" CACHE STRING
+    "Run-time checks: empty, 'address' (ASan and UBSan), 'trap' (trapping UBSan) or 'thread' (TSan)")
+option(QOR_FUZZ "Instrument all code for libFuzzer and build the fuzzers; needs clang" OFF)
 
 set(CMAKE_CXX_STANDARD 20)
 set(CMAKE_CXX_STANDARD_REQUIRED ON)
@@ -27,12 +29,18 @@ if(QOR_CHECKS)
         set(checks -fsanitize=address ${undefined} -fno-sanitize-recover=all -fno-omit-frame-pointer)
     elseif(QOR_CHECKS STREQUAL "trap")
         set(checks ${undefined} -fsanitize-undefined-trap-on-error -fstack-protector-strong -D_FORTIFY_SOURCE=2)
+    elseif(QOR_CHECKS STREQUAL "thread")
+        set(checks -fsanitize=thread)
     else()
         message(FATAL_ERROR "Unknown QOR_CHECKS: ${QOR_CHECKS}")
     endif()
     add_compile_definitions(_GLIBCXX_ASSERTIONS)
     add_compile_options("$<$<COMPILE_LANGUAGE:CXX>:${checks}>")
     add_link_options(${checks})
+endif()
+
+if(QOR_FUZZ)
+    add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
 
 # What the project's own code is compiled with; third-party sources do not link this.

@@ -1,7 +1,7 @@
 # Third-party code, all from Debian's packages (scripts/install-dependencies).
 
-if(WIN32)
-    # Debian has no Windows build of tinyxml2, so its source package is compiled here.
+if(WIN32 OR QOR_FUZZ)
+    # Debian has no Windows build of tinyxml2 and no instrumented one, so its source package is compiled here.
     set(QOR_TINYXML2_SOURCE ${PROJECT_SOURCE_DIR}/build/deps/tinyxml2 CACHE PATH "Folder that holds tinyxml2.cpp")
     if(NOT EXISTS ${QOR_TINYXML2_SOURCE}/tinyxml2.cpp)
         message(FATAL_ERROR "No tinyxml2 in ${QOR_TINYXML2_SOURCE}: run 'make deps' first.")
