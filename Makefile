@@ -6,10 +6,10 @@ FUZZ_SECONDS ?= 20
 
 define build-preset
 @test -f build/$@/build.ninja || cmake --preset $@
-cmake --build --preset $@ --parallel $(JOBS)
+cmake --build --preset $@ --parallel $(JOBS) $(BUILD_TARGET:%=--target %)
 endef
 
-.PHONY: all deps test example fuzz lint format clean $(PRESETS) $(PRESETS:%=test-%)
+.PHONY: all deps test example fuzz bench lint format clean $(PRESETS) $(PRESETS:%=test-%)
 .NOTPARALLEL:
 
 all: windows native
@@ -37,6 +37,11 @@ example: windows
 fuzz: deps
 	$(build-preset)
 	scripts/run-fuzzers $(FUZZ_SECONDS)
+
+# The build reports on the error stream, so that the output is the table alone.
+bench:
+	@$(MAKE) --no-print-directory native windows BUILD_TARGET=bench >&2
+	@scripts/run-bench
 
 lint: windows
 	scripts/check-format
