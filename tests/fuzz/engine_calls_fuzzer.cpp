@@ -125,11 +125,13 @@ public:
     void CheckRecovery(Arguments& /*arguments*/) {
         constexpr int kAttempts = 8;  // Gains glide to their new values.
         constexpr double kAudible = 1e-4;
-        engine.Set(kOrvixParamFader, kOrvixFaderOff);
-        engine.Set(kOrvixParamDefaults, 0);
+        for (const OrvixParamId off :
+             {kOrvixParamFader, kOrvixParamFadeOnChange, kOrvixParamHoldState, kOrvixParamBalance}) {
+            engine.Set(off, 0);
+        }
+        engine.Set(kOrvixParamInputMask, kOrvixMaskStereo);
         engine.Set(kOrvixParamTuning, RichTuning());
         engine.Set(kOrvixParamLcEnable, 0);  // It remembers a loud signal for many seconds, also across a reset.
-        engine.Set(kOrvixParamBalance, 0);
         engine.Set(kOrvixParamReset, 0);
         double level = 0;
         for (int attempt = 0; attempt < kAttempts && level < kAudible; ++attempt) {
