@@ -32,7 +32,7 @@ Outcome LiveOneLife(uint32_t rate, uint32_t channelCount) {
         host.Set((std::string(effect) + " Enable").c_str(), 1);
     }
     host.Set("HPF Order", 4).Set("SUBLM Speaker Custom Size", 120).Set("MBHL Custom Low Cross", 200);
-    host.Set("GEQ Band2 Gain", 30);
+    host.Set("GEQ Band2 Gain", 30).Set("PreDownMixer Enable", 0);
 
     Outcome outcome;
     QORTechControlDesc* first = nullptr;
