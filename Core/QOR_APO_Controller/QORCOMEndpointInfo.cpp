@@ -103,7 +103,7 @@ STDMETHODIMP CQORCOMEndpointInfo::GetConfig(QORAPOEndpointConfig* config) {
 }
 
 STDMETHODIMP CQORCOMEndpointInfo::SetConfig(QORAPOEndpointConfig config) {
-    if (static_cast<uint32_t>(config) >= kQORAPO_EPCfg_Count) {
+    if (PassedNumber(config) >= kQORAPO_EPCfg_Count) {
         return E_INVALIDARG;
     }
     return GuardComCall([&] { return OkOrFail(SetInfo(endpointInfo, config) == QORAPOConfigurationFile::kLoaded); });
@@ -116,7 +116,7 @@ STDMETHODIMP CQORCOMEndpointInfo::get_config_enum(IQORAPOConfigEnumerator** enum
 
 STDMETHODIMP CQORCOMEndpointInfo::get_EndpointProp(QORAPOEndpointProperty property, ULONG* value) {
     return GuardComGetter(value, [&] {
-        if (property != kQORAPO_EPProp_Type) {
+        if (PassedNumber(property) != kQORAPO_EPProp_Type) {
             return E_INVALIDARG;
         }
         *value = endpointInfo.isRender ? eRender : eCapture;

@@ -11,8 +11,8 @@
 
 namespace {
 
-bool IsTuningRate(QORAPOSampleRate rate) {
-    return rate == SAMPLE_RATE_44100 || rate == SAMPLE_RATE_48000;
+bool IsTuningRate(const QORAPOSampleRate& rate) {
+    return PassedNumber(rate) == SAMPLE_RATE_44100 || PassedNumber(rate) == SAMPLE_RATE_48000;
 }
 
 void UnaccessData(SAFEARRAY* array) {
@@ -60,7 +60,7 @@ bool CQOROperatingMode::GetValue(QORVEKValue& control) const {
 
 STDMETHODIMP CQOROperatingMode::get_QORAPOControlEnumerator(QORAPOControlType type,
                                                             IQORAPOControlEnumerator** enumerator) {
-    if (static_cast<uint32_t>(type) >= kQORAPO_Cont_NumControls) {
+    if (PassedNumber(type) >= kQORAPO_Cont_NumControls) {
         return E_INVALIDARG;
     }
     return GuardComGetter(enumerator, [&] {

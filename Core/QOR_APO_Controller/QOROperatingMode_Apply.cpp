@@ -202,6 +202,9 @@ STDMETHODIMP CQOROperatingMode::SetControls(APOMODES signalMode, LONG forAutoCon
     if (endpoint->Device() == nullptr) {
         return E_POINTER;
     }
+    if (PassedNumber(signalMode) > kNONE) {
+        signalMode = kNONE;
+    }
     return GuardComCall([&] {
         ReadStoredValues();
         LoadEngines(true);

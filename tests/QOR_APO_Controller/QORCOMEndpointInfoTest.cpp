@@ -29,6 +29,22 @@ TEST_F(EndpointTest, DescribesItselfThroughAllButTheSixthInterface) {
     EXPECT_EQ(As<IQOREndpointInfo2>(endpoint).Get(), endpoint.Get());
 }
 
+TEST_F(EndpointTest, AnyNumberMayComeForAnEnumeration) {
+    const Endpoint endpoint = Install();
+    const Mode mode = CurrentMode(endpoint);
+    ULONG direction = 0;
+    ComPtr<IQORAPOControlEnumerator> controls;
+    unsigned char tuning[1] = {};
+    unsigned char* data = tuning;
+    EXPECT_EQ(endpoint->SetConfig(static_cast<QORAPOEndpointConfig>(-1)), E_INVALIDARG);
+    EXPECT_EQ(endpoint->get_EndpointProp(static_cast<QORAPOEndpointProperty>(-1), &direction), E_INVALIDARG);
+    EXPECT_EQ(mode->get_QORAPOControlEnumerator(static_cast<QORAPOControlType>(-1), &controls), E_INVALIDARG);
+    EXPECT_EQ(mode->put_HpEQTuning(&data, 1, static_cast<QORAPOSampleRate>(96000)), E_INVALIDARG);
+
+    EXPECT_EQ(mode->SetControls(static_cast<APOMODES>(-1), TRUE), S_OK);
+    EXPECT_EQ(Band(502, 2), kPlus3Db);
+}
+
 TEST_F(EndpointTest, ReadsTheHeadsetStateWhereTheCodecsDriverLeavesIt) {
     Install();
     const std::wstring own = speakers->PropertiesKey();

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <cstdint>
+#include <cstring>
 #include <new>
 
 /// Runs the body of a COM method or export and answers its HRESULT. No exception crosses the module's boundary:
@@ -25,4 +27,14 @@ HRESULT GuardComGetter(Value* out, Body&& body) noexcept {
     }
     *out = Value{};
     return GuardComCall(body);
+}
+
+/// What a client has passed for an enumeration. That may be any 32-bit number, and one outside the enumeration's range
+/// must not be read as the enumeration: check it through this first.
+template <typename Enumeration>
+uint32_t PassedNumber(const Enumeration& argument) {
+    uint32_t number = 0;
+    static_assert(sizeof argument == sizeof number);
+    std::memcpy(&number, &argument, sizeof number);
+    return number;
 }
