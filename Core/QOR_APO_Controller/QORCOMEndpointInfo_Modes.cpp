@@ -87,8 +87,12 @@ STDMETHODIMP CQORCOMEndpointInfo::put_OpMode(IQOROperatingMode* mode) {
     });
 }
 
+// A failure leaves `mode` as the caller had it.
 STDMETHODIMP CQORCOMEndpointInfo::get_OpMode(IQOROperatingMode** mode) {
-    return GuardComGetter(mode, [&] {
+    if (mode == nullptr) {
+        return E_POINTER;
+    }
+    return GuardComCall([&] {
         QORAPOOperatingModeId id;
         modeSelector.Read(id);  // Gives the configuration's default mode while none is stored.
         const std::wstring key = id.MakeKey();
@@ -101,11 +105,12 @@ STDMETHODIMP CQORCOMEndpointInfo::get_OpMode(IQOROperatingMode** mode) {
 }
 
 STDMETHODIMP CQORCOMEndpointInfo::get_APOOnOff(LONG* enabled) {
-    return GuardComGetter(enabled, [&] {
-        ComPtr<IQOROperatingMode> mode;
-        const HRESULT result = get_OpMode(&mode);
-        return SUCCEEDED(result) ? mode->get_APOEnable(enabled) : result;
-    });
+    if (enabled == nullptr) {
+        return E_POINTER;
+    }
+    ComPtr<IQOROperatingMode> mode;
+    const HRESULT result = get_OpMode(&mode);
+    return SUCCEEDED(result) ? mode->get_APOEnable(enabled) : result;
 }
 
 STDMETHODIMP CQORCOMEndpointInfo::put_APOOnOff(LONG enable) {

@@ -63,10 +63,12 @@ TEST_F(ModeSelectionTest, AStoredModeThatTheConfigurationLacksIsNotFound) {
     machine.registry.Set(speakers->PropertiesKey(), kConfigFileValue,
                          RawValue::Text(machine.files.Write("update.xml", ConfigurationText({Music()}))));
     const Endpoint endpoint = library.OpenEndpoint();
-    Mode mode;
-    LONG on = 0;
+    const Mode preset = FindMode(endpoint, Music().Key());
+    IQOROperatingMode* mode = preset.Get();
+    LONG on = 1;
     EXPECT_EQ(endpoint->get_OpMode(&mode), kNotFound);
     EXPECT_EQ(endpoint->get_APOOnOff(&on), kNotFound);
+    EXPECT_EQ(std::tuple(mode, on), std::tuple(preset.Get(), 1));
     EXPECT_EQ(endpoint->put_APOOnOff(1), kNotFound);
 }
 
