@@ -2,6 +2,9 @@
 
 #include "QOR_APO_Controller/QOROperatingMode.h"
 
+#include <algorithm>
+#include <climits>
+
 #include "QOR_APO_Controller/ComResults.h"
 #include "QOR_APO_Controller/QORAPOControlEnumerator.h"
 #include "QOR_APO_Controller/endpoint/HeadphoneTuning.h"
@@ -17,6 +20,21 @@ bool IsTuningRate(const QORAPOSampleRate& rate) {
 
 void UnaccessData(SAFEARRAY* array) {
     SafeArrayUnaccessData(array);
+}
+
+/// Dimensions count from 1.
+int64_t ElementCount(const SAFEARRAY& array, USHORT dimension) {
+    const SAFEARRAYBOUND* lastFirst = array.rgsabound;
+    return lastFirst[array.cDims - dimension].cElements;
+}
+
+/// Whether an array has that many elements in all its dimensions together.
+bool HoldsElements(const SAFEARRAY& array, int64_t wanted) {
+    int64_t count = 1;
+    for (USHORT dimension = array.cDims; dimension > 0; --dimension) {
+        count = std::min(count * ElementCount(array, dimension), wanted);
+    }
+    return count == wanted;
 }
 
 }  // namespace
@@ -146,21 +164,17 @@ STDMETHODIMP CQOROperatingMode::put_HpEQTuning(unsigned char** data, int length,
 }
 
 STDMETHODIMP CQOROperatingMode::put_HpEQTuningSafeArray(SAFEARRAY** array, int length, QORAPOSampleRate rate) {
-    LONG first = 0;
-    LONG last = 0;
     void* data = nullptr;
     if (!IsTuningRate(rate) || array == nullptr || *array == nullptr || SafeArrayGetElemsize(*array) != 1 ||
-        SafeArrayGetDim(*array) != 1 || FAILED(SafeArrayGetLBound(*array, 1, &first)) ||
-        FAILED(SafeArrayGetUBound(*array, 1, &last)) || FAILED(SafeArrayAccessData(*array, &data))) {
+        SafeArrayGetDim(*array) == 0 || FAILED(SafeArrayAccessData(*array, &data))) {
         return E_INVALIDARG;
     }
     const UniqueResource<SAFEARRAY*, UnaccessData> access(*array);
-    const int64_t available = int64_t{last} - first + 1;
-    if (length > available || (data == nullptr && available > 0)) {
+    const int64_t size = length > 0 ? length : ElementCount(**array, 1);
+    if (size > INT_MAX || !HoldsElements(**array, size) || (data == nullptr && size > 0)) {
         return E_INVALIDARG;
     }
-    return StoreHpEQTuning({static_cast<const uint8_t*>(data), static_cast<size_t>(length > 0 ? length : available)},
-                           rate);
+    return StoreHpEQTuning({static_cast<const uint8_t*>(data), static_cast<size_t>(size)}, rate);
 }
 
 HRESULT CQOROperatingMode::StoreHpEQTuning(std::span<const uint8_t> tuning, QORAPOSampleRate rate) {

@@ -86,6 +86,15 @@ TEST_F(HeadphoneTuningTest, GoesToTheRegistryWithoutApoStoresAndReportsFailedWri
         EXPECT_EQ(Put(mode, "new", SAMPLE_RATE_48000), E_FAIL);
     }
     EXPECT_EQ(Contents("qor_hpeq_48k.bin"), "old");
+    EXPECT_EQ(machine.registry.Get(L"Software\\QOR\\APO", L"qor_orvix_48k"), RawValue::Binary({'n', 'e', 'w'}));
+    {
+        // A mapped file takes the new bytes, and then refuses to shrink.
+        const UniqueHandle reader(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                              OPEN_EXISTING, 0, nullptr));
+        const UniqueHandle mapping(CreateFileMappingW(reader.Get(), nullptr, PAGE_READONLY, 0, 0, nullptr));
+        EXPECT_EQ(Put(mode, "X", SAMPLE_RATE_48000), E_FAIL);
+    }
+    EXPECT_EQ(Contents("qor_hpeq_48k.bin"), "old");
 
     machine.registry.MakeReadOnly(L"Software\\QOR\\APO");
     EXPECT_EQ(Put(mode, "new", SAMPLE_RATE_44100), E_FAIL);
@@ -112,6 +121,17 @@ TEST_F(HeadphoneTuningTest, BadArgumentsAreRefusedBeforeTheFileIsTouched) {
     EXPECT_EQ(mode->put_HpEQTuningSafeArray(&array, 0, SAMPLE_RATE_48000), S_OK);
     EXPECT_EQ(Contents("qor_hpeq_48k.bin"), "WXYZ");
     EXPECT_EQ(SafeArrayDestroy(array), S_OK) << "The array is still locked.";
+
+    // A length may span the dimensions; without one, the first dimension gives it.
+    SAFEARRAYBOUND bounds[] = {{2, 0}, {3, 0}};
+    array = SafeArrayCreate(VT_UI1, 2, bounds);
+    std::copy_n("ABCDEF", 6, static_cast<char*>(array->pvData));
+    EXPECT_EQ(mode->put_HpEQTuningSafeArray(&array, 7, SAMPLE_RATE_48000), E_INVALIDARG);
+    for (const auto& [length, contents] : {std::pair(6, "ABCDEF"), std::pair(0, "AB")}) {
+        EXPECT_EQ(mode->put_HpEQTuningSafeArray(&array, length, SAMPLE_RATE_48000), S_OK);
+        EXPECT_EQ(Contents("qor_hpeq_48k.bin"), contents);
+    }
+    SafeArrayDestroy(array);
 }
 
 TEST_F(HeadphoneTuningTest, ANewHeadphoneNameBringsEachRatesTuningIntoItsBlob) {

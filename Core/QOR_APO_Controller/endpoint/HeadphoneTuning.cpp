@@ -53,12 +53,12 @@ bool StoreHeadphoneTuning(std::span<const uint8_t> tuning, QORAPOSampleRate rate
     const bool is48k = rate == SAMPLE_RATE_48000;
     const std::wstring path = FindBesideLibrary(is48k ? L"qor_hpeq_48k" : L"qor_hpeq_44k", hardwareId, L".bin");
     const bool hasFile = IsExistingFile(path);
-    if (hasFile && !ReplaceContents(path, tuning)) {
-        return false;
-    }
+    const bool inFile = hasFile && ReplaceContents(path, tuning);
     if (!alsoInRegistry) {
-        return hasFile;
+        return inFile;
     }
+    // The registry's copy is read by itself, so it is written also when the file could not be.
     const UniqueKey key = CreateRegistryKey(HKEY_LOCAL_MACHINE, kHeadphoneTuningKey, kRegistryWriteAccess);
-    return WriteRegistryBinary(key.Get(), is48k ? kHeadphoneTuningValue48k : kHeadphoneTuningValue44k, tuning);
+    return WriteRegistryBinary(key.Get(), is48k ? kHeadphoneTuningValue48k : kHeadphoneTuningValue44k, tuning) &&
+           (inFile || !hasFile);
 }
