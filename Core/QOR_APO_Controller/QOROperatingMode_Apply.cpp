@@ -122,10 +122,13 @@ void CQOROperatingMode::ApplyHeadphoneBlobs(const QORVEKValue& headphoneName) {
     if (blob48k == nullptr || blob44k == nullptr) {
         return;
     }
+    // They go wherever the name goes: one without a slot takes them to all.
+    const std::string prefix = headphoneName.name.substr(0, headphoneName.name.find(':') + 1);
     HostEngines& engines = endpoint->Engines();
-    engines.Apply(*mode, *blob48k);
-    engines.Apply(*mode, *blob44k);
-    engines.ExportFor(*mode, *blob44k, endpoint->Store(), endpoint->Device());
+    for (const QORVEKValue* blob : {blob48k, blob44k}) {
+        engines.Apply(*mode, {prefix + blob->GetShortName(), blob->GetString()});
+    }
+    engines.ExportFor(*mode, headphoneName, endpoint->Store(), endpoint->Device());
 }
 
 void CQOROperatingMode::PrepareEngines(const std::string& changing) {

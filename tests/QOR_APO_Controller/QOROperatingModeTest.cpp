@@ -135,7 +135,11 @@ TEST_F(HeadphoneTuningTest, BadArgumentsAreRefusedBeforeTheFileIsTouched) {
 }
 
 TEST_F(HeadphoneTuningTest, ANewHeadphoneNameBringsEachRatesTuningIntoItsBlob) {
-    const Mode mode = Select(Install({Music()}, {}, {.apoStores = true}), Music().Key());
+    const wchar_t* nameOfNoSlot = L"Orvix-Headphone Name";
+    const ModeText music = Music().With({{nameOfNoSlot, L"None"},
+                                         {L"SFX:Orvix-HPEQ Blob 48k", L"qor_hpeq_48k.bin"},
+                                         {L"SFX:Orvix-HPEQ Blob 44k", L"qor_hpeq_44k.bin"}});
+    const Mode mode = Select(Install({music}, {}, {.apoStores = true}), music.Key());
     library.folder.Write("qor_hpeq_44k.bin", "");
     library.folder.Write("qor_hpeq_48k.bin", "");
     for (const auto& [rate, tap] : {std::pair(SAMPLE_RATE_44100, 441), std::pair(SAMPLE_RATE_48000, 480)}) {
@@ -149,6 +153,12 @@ TEST_F(HeadphoneTuningTest, ANewHeadphoneNameBringsEachRatesTuningIntoItsBlob) {
     EXPECT_EQ(Blob(502).tuning.blocks.aeqAltFir.taps[0], 480);
     EXPECT_EQ(Blob(502).tuning.settings.outputDevice, 1U);
     EXPECT_EQ(Band(502, 2), kPlus3Db);
+    EXPECT_NE(Blob(402).tuning.blocks.aeqAltFir.taps[0], 480);
+
+    EXPECT_EQ(SetText(mode, nameOfNoSlot, L"600 Ohm Studio"), S_OK);
+    for (const uint32_t pid : {302, 402}) {
+        EXPECT_EQ(Blob(pid).tuning.blocks.aeqAltFir.taps[0], 480) << pid;
+    }
 }
 
 }  // namespace
