@@ -129,6 +129,19 @@ TEST_F(OffloadTest, ARefusingDspFailsTheSwitchButNotASetter) {
     EXPECT_EQ(mode->put_APOEnable(1), E_FAIL);
 }
 
+TEST_F(OffloadTest, AChangeDoesNotStartAStoppedModuleAndWhatItMissedFollows) {
+    const Endpoint endpoint = InstallOn(kIntelAdl);
+    Must(endpoint->put_APOOnOff(0));
+    dsp->TakeOrder();
+    Must(SetValue(CurrentMode(endpoint), kLowDecay, 555));
+    EXPECT_EQ(dsp->TakeOrder(), "r0 w0 r0");
+
+    const Mode movie = Select(endpoint, Movie().Key());
+    Must(endpoint->put_APOOnOff(1));
+    Must(SetValue(movie, kBand5, 10));
+    EXPECT_EQ(dsp->Word(0, kIntelAdl.lowDecayOffset), 300);
+}
+
 TEST_F(OffloadTest, AClientsAmdObjectBecomesTheBoundOneAndOutlivesTheEndpoint) {
     Endpoint endpoint = InstallOn(kAmd);
     EXPECT_EQ(Stored(142), StoredValue(1U));

@@ -46,8 +46,11 @@ HRESULT DspBinding::WriteControl(const QORVEKValue& control) const {
 }
 
 HRESULT DspBinding::SetProcessEnable(LONG enable) {
-    // A mode that was pushed while processing was off has reached the DSP only in part.
-    held.Forget();
+    // A mode that was pushed while processing was off has reached the DSP only in part. Switching off forgets nothing:
+    // a push would start Intel's module again.
+    if (enable != FALSE) {
+        held.Forget();
+    }
     const HRESULT intel = intelDsp ? intelDsp->put_APOEnable(enable, kSetDefault) : S_OK;
     const HRESULT amd = amdDsp ? amdDsp->put_APOEnable(enable, kSetDefault) : S_OK;
     return intel != S_OK ? intel : amd;
