@@ -60,6 +60,8 @@ STDMETHODIMP CQORAPOCOMControl::get_MaxValue(LONG* maximum) {
 STDMETHODIMP CQORAPOCOMControl::get_Value(LONG* number) {
     return GetShown(number, [&](const QORVEKValue& shown) {
         *number = info.valueNames.IndexOf(shown.GetString()).value_or(shown.GetInt());
+        QORTrace(kTraceObjectModel, info.valueNames.names.empty() ? " %s: %d\n" : "%s returning %d\n", shown.name,
+                 *number);
         return S_OK;
     });
 }
@@ -73,7 +75,11 @@ STDMETHODIMP CQORAPOCOMControl::put_Value(LONG number) {
 }
 
 STDMETHODIMP CQORAPOCOMControl::get_StrValue(BSTR* text) {
-    return GetShown(text, [&](const QORVEKValue& shown) { return WideToBSTR(shown.GetWString(), text); });
+    return GetShown(text, [&](const QORVEKValue& shown) {
+        QORTrace(kTraceObjectModel, info.valueNames.names.empty() ? " %s: %s\n" : "%s returning %s\n", shown.name,
+                 shown);
+        return WideToBSTR(shown.GetWString(), text);
+    });
 }
 
 STDMETHODIMP CQORAPOCOMControl::put_StrValue(BSTR text) {

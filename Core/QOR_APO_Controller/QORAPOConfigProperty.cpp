@@ -1,6 +1,7 @@
 #include "QOR_APO_Controller/QORAPOConfigProperty.h"
 
 #include "QOR_APO_Controller/server/GuardComCall.h"
+#include "common/win/ComStrings.h"
 
 STDMETHODIMP CQORAPOConfigProperty::get_Key(BSTR* key) {
     return GetText(&QORVEKValue::GetWName, key);
@@ -11,12 +12,5 @@ STDMETHODIMP CQORAPOConfigProperty::get_Value(BSTR* text) {
 }
 
 HRESULT CQORAPOConfigProperty::GetText(std::wstring (QORVEKValue::*part)() const, BSTR* out) const {
-    return GuardComGetter(out, [&] {
-        if (!property.value) {
-            return E_FAIL;
-        }
-        // Not WideToBSTR: here an empty text has length 0.
-        *out = SysAllocString((property.*part)().c_str());
-        return *out != nullptr ? S_OK : E_OUTOFMEMORY;
-    });
+    return GuardComGetter(out, [&] { return property.value ? WideToBSTR((property.*part)(), out) : E_FAIL; });
 }

@@ -71,7 +71,6 @@ bool CQOROperatingMode::GetValue(QORVEKValue& control) const {
         QORTrace(kTraceObjectModel, "%s not found\n", control.name);
         return false;
     }
-    QORTrace(kTraceObjectModel, " %s: %s\n", control.name, *working);
     control = *working;
     return true;
 }

@@ -72,7 +72,7 @@ void CQOROperatingMode::WriteToDSPCall(const QORVEKValue& control, const QORVEKN
         PrepareDsp(control.name);
     } else if (!IsPersonal(control.name)) {
         QORTrace(kTraceObjectModel, "COMOperatingMode::WriteToDSPCall failed mode=%s , curentmode=%s\n", modeKey,
-                 endpoint);
+                 endpoint->GetCurrentModeKey());
         return;
     } else if (const ComPtr<CQOROperatingMode> current = endpoint->MakeMode(endpoint->GetCurrentModeKey())) {
         current->PrepareDsp({});
