@@ -1,5 +1,6 @@
-// A control application in small: lists endpoints and their modes, selects a mode, changes one of its controls and
-// reads that back through new objects. It needs the generated header and the registered library, nothing else.
+// A control application in small: lists the endpoints and the modes of the last, selects a mode, changes one of its
+// controls and reads that back through new objects. It needs the generated header and the registered library, nothing
+// else.
 
 #include <QOR_APO_Controller.h>
 #include <wrl/client.h>
@@ -8,6 +9,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 using Microsoft::WRL::ComPtr;
 
@@ -36,16 +38,19 @@ std::wstring TextOf(const ComPtr<Object>& object, Getter getter) {
 }
 
 /// Everything starts at a system object; what it hands out keeps it alive.
-ComPtr<IQOREndpointInfo> OpenFirstEndpoint() {
+std::vector<ComPtr<IQOREndpointInfo>> OpenEndpoints() {
     ComPtr<IQORAPOSystem> system;
     Check(CoCreateInstance(CLSID_QORAPOSystem, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&system)));
     Check(system->InitializeSystem(nullptr));  // The processing library lies beside the controller.
 
-    ComPtr<IQOREndpointEnumerator> endpoints;
-    ComPtr<IQOREndpointInfo> endpoint;
-    Check(system->EnumerateQOREndpoints(&endpoints));
-    Check(Check(endpoints->Next(&endpoint)) ? S_OK : HRESULT_FROM_WIN32(ERROR_NOT_FOUND));
-    return endpoint;
+    ComPtr<IQOREndpointEnumerator> enumerator;
+    std::vector<ComPtr<IQOREndpointInfo>> endpoints;
+    Check(system->EnumerateQOREndpoints(&enumerator));
+    for (ComPtr<IQOREndpointInfo> endpoint; Check(enumerator->Next(&endpoint));) {
+        endpoints.push_back(endpoint);
+    }
+    Check(endpoints.empty() ? HRESULT_FROM_WIN32(ERROR_NOT_FOUND) : S_OK);
+    return endpoints;
 }
 
 ComPtr<IQOROperatingMode> CurrentMode(const ComPtr<IQOREndpointInfo>& endpoint) {
@@ -111,8 +116,11 @@ void ListControls(const ComPtr<IQOROperatingMode>& mode) {
 }
 
 void ShowAndChange() {
-    const ComPtr<IQOREndpointInfo> endpoint = OpenFirstEndpoint();
-    std::printf("Endpoint: %ls\n", TextOf(endpoint, &IQOREndpointInfo::get_FriendlyName).c_str());
+    const std::vector<ComPtr<IQOREndpointInfo>> endpoints = OpenEndpoints();
+    for (const ComPtr<IQOREndpointInfo>& listed : endpoints) {
+        std::printf("Endpoint: %ls\n", TextOf(listed, &IQOREndpointInfo::get_FriendlyName).c_str());
+    }
+    const ComPtr<IQOREndpointInfo>& endpoint = endpoints.back();
     const ComPtr<IQOROperatingMode> mode = ListModes(endpoint);
 
     std::printf("Selecting %ls\n", kWantedMode);
@@ -124,7 +132,7 @@ void ShowAndChange() {
 }
 
 bool ReadBack() {
-    const ComPtr<IQOROperatingMode> mode = CurrentMode(OpenFirstEndpoint());
+    const ComPtr<IQOROperatingMode> mode = CurrentMode(OpenEndpoints().back());
     const std::wstring name = TextOf(mode, &IQOROperatingMode::get_Name);
     float gainDb = 0.0F;
     Check(WantedControl(mode)->get_FloatValue(&gainDb));
