@@ -2,6 +2,7 @@
 
 #include "QOR_APO_Controller/ControllerTest.h"
 #include "qor-orvix-util/QORTech_Orvix.h"
+#include "support/machine/PrivateEvent.h"
 #include "support/signals.h"
 
 namespace test {
@@ -117,9 +118,8 @@ TEST_F(ApplyTest, SetControlsStoresUnderTheIdsOfItsSignalProcessingMode) {
     }
 }
 
-// The only test that sets this event, which all processes share.
 TEST_F(ApplyTest, InTuningModeACoefficientFileSignalsTheAudioService) {
-    const UniqueHandle event(CreateEventW(nullptr, FALSE, FALSE, L"Global\\TuneBlobControlChangeEvent"));
+    const UniqueHandle event = CreatePrivateEvent(L"Global\\TuneBlobControlChangeEvent");
     const Endpoint endpoint = Install();
     const auto signals = [&](const wchar_t* control) {
         Must(SetText(CurrentMode(endpoint), control, L"other.bin"));

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string_view>
 
+#include "support/machine/PrivateEvent.h"
+
 namespace test {
 namespace {
 
@@ -93,21 +95,12 @@ std::string NoteOfByte(uint8_t byte) {
 
 SimulatedIntelDsp::SimulatedIntelDsp(AudioMachine& machine, SimulatedDevice& endpoint,
                                      const IntelDspOptions& dspOptions)
-    : SimulatedDsp(machine, endpoint),
-      options(dspOptions),
-      eventNameLock(CreateMutexW(nullptr, FALSE, L"Global\\QORTestDspChangeEventLock")) {
-    WaitForSingleObject(eventNameLock.Get(), INFINITE);
+    : SimulatedDsp(machine, endpoint), options(dspOptions) {
     if (options.changeEvent) {
-        changeEvent.Reset(CreateEventW(nullptr, FALSE, FALSE, L"Global\\DSPQORControlChangeEvent"));
-        TakeChangeSignal();  // Another process may have kept it alive, and set.
+        changeEvent = CreatePrivateEvent(L"Global\\DSPQORControlChangeEvent");
     }
     SetBlock(17, Words({4, 3, 2, 4000000000}));
     SetBlock(18, Words({7, 8, 9}));
-}
-
-SimulatedIntelDsp::~SimulatedIntelDsp() {
-    changeEvent.Reset();
-    ReleaseMutex(eventNameLock.Get());
 }
 
 bool SimulatedIntelDsp::TakeChangeSignal() {

@@ -23,12 +23,9 @@ struct IntelDspOptions {
 ///
 /// Other requests: "pin?", "acx?", "version@1" and "modules@1" (with the pin), "event+", "event-", "instantiated?",
 /// "state?", and "state=1" or "state=0". "/0" after a name means that its SetDefault or request byte was 0, not 1.
-///
-/// The event's name is machine-wide, so a test with such a DSP waits until no other process has one.
 class SimulatedIntelDsp : public SimulatedDsp {
 public:
     SimulatedIntelDsp(AudioMachine& machine, SimulatedDevice& endpoint, const IntelDspOptions& dspOptions);
-    ~SimulatedIntelDsp();
 
     HRESULT HandleWaveFilter(KsCall& call);
     HRESULT HandlePinQuery(KsCall& call);
@@ -57,14 +54,13 @@ private:
     Bytes ModuleList() const;
 
     const IntelDspOptions options;
-    UniqueHandle eventNameLock;
     UniqueHandle changeEvent;
     std::multiset<uint64_t> registeredEvents;
     uint8_t moduleState = 0;
 };
 
-/// Gives `endpoint` a topology with such a DSP behind it, which lives as long as the machine. Call it on the thread
-/// that destroys the machine.
+/// Gives `endpoint` a topology with such a DSP behind it, which lives as long as the machine. A test of the built DLL
+/// loads that first, or it will not find the change event.
 SimulatedIntelDsp& AddIntelDsp(AudioMachine& machine, SimulatedDevice& endpoint, const IntelDspOptions& options = {});
 
 }  // namespace test
