@@ -2,9 +2,10 @@
 
 #include <algorithm>
 
+#include "common/values/TextConversions.h"
+
 bool NameContains(std::string_view name, std::initializer_list<std::string_view> texts) {
-    return std::any_of(texts.begin(), texts.end(),
-                       [&](std::string_view text) { return name.find(text) != std::string_view::npos; });
+    return std::any_of(texts.begin(), texts.end(), [&](std::string_view text) { return Contains(name, text); });
 }
 
 void AddControls(const QORVEKValueList& list, QORDspControlMap& map) {

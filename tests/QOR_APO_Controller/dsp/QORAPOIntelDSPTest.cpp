@@ -278,9 +278,11 @@ TEST(IntelDsp, ARefusedMainBlockIsAFailureAndSetsNoEvent) {
             EXPECT_FALSE(client.driver.TakeChangeSignal());
         };
         for (const char* refused : {"Dsp::r0", "Dsp::w0"}) {
-            client.machine.faults.Fail(refused, E_ACCESSDENIED);
-            expectFailures(E_ACCESSDENIED);
-            client.machine.faults.Reset();
+            for (const HRESULT status : {E_ACCESSDENIED, E_ABORT}) {
+                client.machine.faults.Fail(refused, status);
+                expectFailures(status);
+                client.machine.faults.Reset();
+            }
         }
 
         // No other block decides the answer, and CML sends the rest of its EQ all the same.

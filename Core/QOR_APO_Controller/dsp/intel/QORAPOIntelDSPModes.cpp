@@ -61,17 +61,19 @@ template <typename Block>
 HRESULT CQORAPOIntelDSP::RewriteMainBlock(const QORDspControlMap& map, long setDefault, const char* readTrace,
                                           const char* writeTrace) {
     Block block;
-    HRESULT result =
-        RunGuardedStep(readTrace, E_ABORT, [&] { return blocks->Read(IsstDspParamId::kMain, kIsstSetDefault, block); });
-    if (SUCCEEDED(result)) {
+    constexpr std::optional<HRESULT> kThrown;
+    std::optional<HRESULT> result =
+        RunGuardedStep(readTrace, kThrown, [&] { return blocks->Read(IsstDspParamId::kMain, kIsstSetDefault, block); });
+    if (result && SUCCEEDED(*result)) {
         FillMode(map, block);
-        result = RunGuardedStep(writeTrace, E_ABORT, [&] { return SendMode(map, block); });
+        result = RunGuardedStep(writeTrace, kThrown, [&] { return SendMode(map, block); });
+    }
+    if (!result) {
+        return E_ABORT;
     }
     // Also after a refused block: the module then runs with the settings that it had.
-    if (result != E_ABORT) {
-        SetPPModuleStatus(kModuleOn, setDefault != 0 ? 1 : 0);
-    }
-    return result;
+    SetPPModuleStatus(kModuleOn, setDefault != 0 ? 1 : 0);
+    return *result;
 }
 
 HRESULT CQORAPOIntelDSP::SetControlParams(const QORDspControlMap& map, long setDefault) {
