@@ -61,6 +61,8 @@ public:
     /// The key of the mode last selected or read through this object, else of the stored one, else empty. Once it has
     /// one, this object does not notice that another selects a different mode.
     std::wstring GetCurrentModeKey();
+    /// The key of the mode last selected by anyone, else of the configuration's default mode.
+    std::wstring GetStoredModeKey();
     /// A new object for the mode with exactly that key; null when the configuration has none.
     ComPtr<CQOROperatingMode> MakeMode(const std::wstring& key);
     /// Takes "ApoOpMode:<mode>/<speaker>" apart; true when neither half is empty.

@@ -18,6 +18,12 @@ std::wstring CQORCOMEndpointInfo::GetCurrentModeKey() {
     return modeSelector.Read(id) ? id.MakeKey() : std::wstring();
 }
 
+std::wstring CQORCOMEndpointInfo::GetStoredModeKey() {
+    QORAPOOperatingModeId id;
+    modeSelector.Read(id);  // Gives the configuration's default mode while none is stored.
+    return id.MakeKey();
+}
+
 bool CQORCOMEndpointInfo::SplitModeKey(const std::wstring& key, std::string& mode, std::string& speaker) {
     const std::string text = WideToNarrow(key);
     const size_t colon = text.find(':');
@@ -93,9 +99,7 @@ STDMETHODIMP CQORCOMEndpointInfo::get_OpMode(IQOROperatingMode** mode) {
         return E_POINTER;
     }
     return GuardComCall([&] {
-        QORAPOOperatingModeId id;
-        modeSelector.Read(id);  // Gives the configuration's default mode while none is stored.
-        const std::wstring key = id.MakeKey();
+        const std::wstring key = GetStoredModeKey();
         if (cachedModeKey.empty()) {
             cachedModeKey = key;
         }

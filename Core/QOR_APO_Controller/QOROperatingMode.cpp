@@ -125,7 +125,12 @@ STDMETHODIMP CQOROperatingMode::get_APOEnable(LONG* enabled) {
 
 STDMETHODIMP CQOROperatingMode::put_APOEnable(LONG enable) {
     return GuardComCall([&] {
+        LONG wasEnabled = 1;
+        get_APOEnable(&wasEnabled);
         const bool saved = globalSettings.WriteControl({QORAPOGlobalSettings::kProcessEnable, enable});
+        if (saved && enable != 0 && wasEnabled == 0) {
+            CatchUpIntelDsp();
+        }
         const bool switched = endpoint->Dsp().SetProcessEnable(enable) == S_OK;
         endpoint->Store().SetProcessEnable(enable != 0, endpoint->Device());
         return OkOrFail(saved && switched);

@@ -52,6 +52,7 @@ private:
     void WriteToDSPCall(const QORVEKValue& control, const QORVEKNameList& valueNames);
     void PrepareDsp(const std::string& changing);
     void PushToDsp();
+    void CatchUpIntelDsp();
 
     void ApplyControl(const QORVEKValue& control);
     void ApplyHeadphoneBlobs(const QORVEKValue& headphoneName);

@@ -99,6 +99,16 @@ void CQOROperatingMode::PushToDsp() {
     }
 }
 
+// While processing is off, an Intel DSP takes only a mode's output fields, whichever client selects the mode.
+void CQOROperatingMode::CatchUpIntelDsp() {
+    if (!endpoint->Dsp().intelDsp) {
+        return;
+    }
+    if (const ComPtr<CQOROperatingMode> selected = endpoint->MakeMode(endpoint->GetStoredModeKey())) {
+        selected->PushToDsp();
+    }
+}
+
 void CQOROperatingMode::ApplyControl(const QORVEKValue& control) {
     HostEngines& engines = endpoint->Engines();
     PrepareEngines(control.name);

@@ -91,6 +91,25 @@ TEST_F(OffloadTest, TheDspGetsTheCurrentModesEndpointEffectOnly) {
     EXPECT_EQ(dsp->Word(0, kIntelCml.lowDecayOffset), 300);
 }
 
+TEST_F(OffloadTest, AModeChosenWhileProcessingIsOffIsHeardOnceItIsOn) {
+    constexpr size_t kBypassOffset = 28;
+    const Endpoint endpoint = InstallOn(kIntelCml);
+    const auto bypassAndDecay = [&] {
+        return std::pair(dsp->Word(0, kBypassOffset), dsp->Word(0, kIntelCml.lowDecayOffset));
+    };
+    Must(endpoint->put_APOOnOff(0));
+    Select(endpoint, Movie().Key());
+    EXPECT_EQ(bypassAndDecay().first, 1);
+    Must(endpoint->put_APOOnOff(1));
+    EXPECT_EQ(bypassAndDecay(), std::pair(0, 300));
+
+    // Also when another client has chosen it, and this one still takes its own choice for the current mode.
+    Must(endpoint->put_APOOnOff(0));
+    Select(library.OpenEndpoint(), Music().Key());
+    Must(FindMode(endpoint, Movie().Key())->put_APOEnable(1));
+    EXPECT_EQ(bypassAndDecay(), std::pair(0, 900));
+}
+
 TEST_F(OffloadTest, ABatchIsOnePush) {
     const Controls controls = ControlsOf(CurrentMode(InstallOn(kIntelAdl)));
     const UniqueBstr names[] = {Bstr(kBand5), Bstr(kLowDecay)};
