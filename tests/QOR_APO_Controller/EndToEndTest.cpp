@@ -80,7 +80,9 @@ TEST_F(OffloadTest, TheDspGetsTheCurrentModesEndpointEffectOnly) {
     EXPECT_EQ(writesOf(music, L"EFX:Orvix-MBHL Mode", L"Orvix-Envelope Mode"), 1U);
     EXPECT_EQ(dsp->Word(0, 360 + offsetof(OrvixMbhlSettings, mode)), 2);
 
-    // A hearing test holds in every mode, but brings none of its own mode's values along.
+    // A hearing test holds in every mode, but brings none of its own mode's values along: a DSP that has lost the
+    // current mode is given that.
+    dsp->SetBlock(0, WithWord(dsp->Block(0), kIntelCml.lowDecayOffset, 1));
     Must(SetText(FindMode(library.OpenEndpoint(), Movie().Key()), kHearingTest, L"-100;0;0;0;0;0;0;"));
     EXPECT_EQ(dsp->Word(0, 264 + offsetof(OrvixVaeqSettings, hearingTest)), -100);
     EXPECT_EQ(dsp->Word(0, kIntelCml.lowDecayOffset), 900);
@@ -168,7 +170,9 @@ TEST_F(OffloadTest, AClientsAmdObjectBecomesTheBoundOneAndOutlivesTheEndpoint) {
 
     // The new object knows nothing of the mode, so it is given all of it.
     const Bytes block = dsp->Block(0);
+    machine.faults.Reset();
     Must(SetValue(CurrentMode(endpoint), kLowDecay, 1234));
+    EXPECT_EQ(MainBlockWrites(), 2U);
     EXPECT_EQ(dsp->Block(0), WithWord(block, kAmd.lowDecayOffset, 1234));
 
     endpoint = nullptr;

@@ -73,7 +73,7 @@ TEST_F(ControlEnumeratorTest, FindsExactNamesAndNonPublicOnesOnlyInTuningMode) {
 }
 
 TEST_F(ControlEnumeratorTest, ABatchIsSavedOneByOneAndAppliedOnce) {
-    Select(Install({Music()}, {}, {.apoStores = true}), Music().Key());
+    Select(Install({Music(), Movie()}, {}, {.apoStores = true}), Music().Key());
     const Controls controls = ControlsOf(CurrentMode(library.OpenEndpoint()));
     Batch changes;
     changes.Add(kBand5, VT_R4).fltVal = 6.0F;
@@ -102,6 +102,11 @@ TEST_F(ControlEnumeratorTest, ABatchIsSavedOneByOneAndAppliedOnce) {
     EXPECT_EQ(
         std::tuple(values[0].fltVal, values[1].llVal, values[2].lVal, std::wstring(values[3].bstrVal), values[4].lVal),
         std::tuple(6.0F, -23, 70000, L"Orvix-Wide", 77));
+
+    // On a mode that is not current it is only saved.
+    const Mode movie = FindMode(library.OpenEndpoint(), Movie().Key());
+    EXPECT_EQ(changes.Put(ControlsOf(movie)), S_OK);
+    EXPECT_EQ(std::tuple(ValueOf(movie, kBand5), Band(501, 2)), std::tuple(60, kPlus3Db));
 
     EXPECT_EQ(Batch().Put(controls), E_FAIL);
     EXPECT_EQ(Batch().Read(controls), E_FAIL);

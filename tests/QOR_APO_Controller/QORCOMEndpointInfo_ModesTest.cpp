@@ -58,6 +58,26 @@ TEST_F(ModeSelectionTest, ARefusedModeChangesNothing) {
     EXPECT_EQ(Band(502, 5), kPlus6Db);
 }
 
+TEST_F(ModeSelectionTest, AnotherEndpointsObjectOnlyNamesTheMode) {
+    const Endpoint endpoint = Install();
+    const SimulatedEndpoint& other = machine.AddProductEndpoint(ConfigurationText({Movie().With({{kBand2, L"60"}})}));
+    const auto endpoints = library.Endpoints();
+    NextEndpoint(endpoints);
+
+    EXPECT_EQ(endpoint->put_OpMode(CurrentMode(NextEndpoint(endpoints)).Get()), S_OK);
+    EXPECT_EQ(Band(502, 2), kMinus6Db);
+    EXPECT_EQ(other.Stored(502), StoredValue());
+}
+
+TEST_F(ModeSelectionTest, AModeTakesNoValueOverFromTheOneBefore) {
+    const Endpoint endpoint = Install({Music(), Movie().With({{L"EFX:Orvix-Bypass Gain", L"-5"}})});
+    Select(endpoint, Music().Key());
+    const auto first = speakers->StoredValues();
+    Select(endpoint, Movie().Key());
+    Select(endpoint, Music().Key());
+    EXPECT_TRUE(speakers->StoredValues() == first);
+}
+
 TEST_F(ModeSelectionTest, AStoredModeThatTheConfigurationLacksIsNotFound) {
     Select(Install(), Movie().Key());
     machine.registry.Set(speakers->PropertiesKey(), kConfigFileValue,
@@ -80,13 +100,16 @@ protected:
     }
 
     AutoContentModeTest() {
-        const std::vector<ModeText> modes = {
+        std::vector<ModeText> modes = {
             Loud(L"ZIV4-Music", kHeadphones, -1),          Loud(L"ZIV4-Movie", kHeadphones, -2),
             Loud(L"ZIV4-Voice", kHeadphones, -3),          Loud(L"ZIV4-Music-AIOUnFold", kSpeakers, -21),
             Loud(L"ZIV4-Movie-AIOUnFold", kSpeakers, -22), Loud(L"ZIV4-Voice-AIOUnFold", kSpeakers, -23),
             Loud(L"ZIV4-Music", kSpeakers, -11),           Loud(L"ZIV4-Movie", kSpeakers, -12),
             Loud(L"ZIV4-Voice", kSpeakers, -13),           Loud(L"ZIV4-Far", kSpeakers, -30),
             Loud(L"ZIV4-Automatic", kSpeakers, -40)};
+        for (const wchar_t* name : {L"ZIV4-Voice", L"ZIV4-Far"}) {
+            modes.emplace_back(Loud(name, kSpeakers, -35)).selector = L"dsp";
+        }
         endpoint = Install(modes, {{L"ZIV4-ContentMode-Default", L"ZIV4-Music"},
                                    {L"ZIV4-ContentMode-Media", L"ZIV4-Music"},
                                    {L"ZIV4-ContentMode-Movie", L"ZIV4-Movie"},
@@ -146,13 +169,17 @@ TEST_F(AutoContentModeTest, TheFarModeStandsInOnSpeakersWhileTheListenerIsFar) {
 
     ASSERT_EQ(endpoint->SetConfig(kQORAPO_EPCfg_None), S_OK);
     EXPECT_EQ(SwitchOnIn(L"ZIV4-Automatic", kSpeakers), farField);
+
+    // The other set of modes has a far mode of its own, and serves communications only.
+    ASSERT_EQ(endpoint->SetConfig(kQORAPO_EPCfg_DSP), S_OK);
+    EXPECT_EQ(SwitchOnIn(L"ZIV4-Voice", kSpeakers), (std::vector{-11, -11, -30, -35}));
 }
 
 class UIStateTest : public ControllerTest {
 protected:
-    const ModeText music = Music().Named(L"ZIV4-Music", kHeadphones);
-    const ModeText custom = Music().Named(L"ZIV4-Custom Audio", kHeadphones);
-    const ModeText off = Music().Named(L"ZIV4-Off", kHeadphones).With({{kGeqEnable, L"0"}});
+    const ModeText music = Music().Named(L"ZIV4-Music", kHeadphones).With({{L"EFX:Orvix-GEQ Band9 Gain", L"0", false}});
+    const ModeText custom = music.Named(L"ZIV4-Custom Audio", kHeadphones);
+    const ModeText off = music.Named(L"ZIV4-Off", kHeadphones).With({{kGeqEnable, L"0"}});
     Endpoint endpoint =
         Install({Music(), music, custom, off}, {{L"ZIV4-ContentMode-Movie", L"ZIV4-Music"}}, {.apoStores = true});
 };
@@ -183,6 +210,12 @@ TEST_F(UIStateTest, OnlyTheUsersOwnChoicesAreRecorded) {
         Must(SetText(selected, control, value));
         EXPECT_EQ(Stored(pid), StoredValue(recorded ? control + (L'=' + std::wstring(value)) : L"untouched"));
     }
+
+    // Selecting a mode records its controls, but no non-public one. Nor is a choice recorded for another speaker.
+    EXPECT_EQ(std::tuple(Stored(133), Stored(134)), std::tuple(Text(L"EFX:Orvix-GEQ Band8 Gain=0"), StoredValue()));
+    speakers->Store(113, Text(kSpeakers));
+    Must(SetText(CurrentMode(endpoint), kLastSetMode, L"ZIV4-Voice"));
+    EXPECT_EQ(Stored(138), Text(L"ZIV4-OperatingMode-LastSetMode=ZIV4-Movie"));
 
     Must(endpoint->SetTuningMode(1));
     Must(SetValue(CurrentMode(endpoint), kBand5, 99));

@@ -133,8 +133,11 @@ TEST_F(EndpointEnumeratorTest, MakesANewObjectByPositionOrById) {
     EXPECT_EQ(endpoints->Next(nullptr), E_POINTER);
     EXPECT_EQ(NamesIn(endpoints), (std::vector<std::wstring>{L"First", L"Second"}));
 
-    // No mode is stored yet, so each new object reads the file again.
+    // Until a mode is stored, each new object reads the file again.
+    Must(endpoints->GetEndpointFromDevice(Bstr(id).Get(), &found));
+    Must(found->SetDefault());
     std::filesystem::remove(broken.configurationFile);
+    std::filesystem::remove(second.configurationFile);
     Must(endpoints->Reset());
     EXPECT_EQ(endpoints->Next(&found), E_FAIL);
     EXPECT_EQ(NamesIn(endpoints), std::vector<std::wstring>{L"Second"});

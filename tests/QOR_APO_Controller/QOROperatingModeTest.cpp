@@ -13,6 +13,11 @@ TEST_F(OperatingModeTest, TheProcessSwitchIsTheEndpointsAndOlderObjectsFollowIt)
     const Mode older = FindMode(endpoint, Movie().Key());
     EXPECT_EQ(Stored(104), StoredValue(0U));
 
+    // Only an endpoint object's first mode object copies the switch.
+    speakers->Store(104, 5U);
+    CurrentMode(endpoint);
+    EXPECT_EQ(Stored(104), StoredValue(5U));
+
     EXPECT_EQ(endpoint->put_APOOnOff(7), S_OK);
     EXPECT_EQ(Stored(104), StoredValue(1U));
     EXPECT_EQ(Get(older, &IQOROperatingMode::get_APOEnable), 1);

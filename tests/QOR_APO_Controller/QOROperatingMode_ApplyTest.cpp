@@ -77,6 +77,17 @@ TEST_F(ApplyTest, AModeThatIsNotCurrentIsOnlySaved) {
     EXPECT_EQ(speakers->StoredValues(), before);
 }
 
+TEST_F(ApplyTest, AModeCountsAsCurrentWhenItsKeyHoldsTheCurrentOneOrThereIsNone) {
+    const ModeText longer = Music().Named(Music().mode, kSpeakers + std::wstring(L" 2"));
+    const Endpoint endpoint = Install({Music(), Movie(), longer});
+    Must(SetValue(FindMode(endpoint, Movie().Key()), kBand5, 30));
+    EXPECT_EQ(Band(502, 5), kPlus3Db);
+
+    Select(endpoint, Music().Key());
+    Must(SetValue(FindMode(endpoint, longer.Key()), kBand5, 60));
+    EXPECT_EQ(Band(502, 5), kPlus6Db);
+}
+
 TEST_F(ApplyTest, ObjectsForOneModeDoNotUndoEachOther) {
     const Mode older = Select(Install(), Music().Key());
     const Control olderBand2 = FindControl(older, kBand2);
