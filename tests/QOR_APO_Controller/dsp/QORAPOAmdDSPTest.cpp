@@ -59,6 +59,15 @@ TEST(AmdDsp, PushesAFileAModeAndSingleControlsFromEitherApartment) {
     }
 }
 
+TEST(AmdDsp, ASingleWriteAfterAFileDoesNotBringBackTheModeBefore) {
+    AmdClient client;
+    EXPECT_EQ(client.WriteMode(client.dsp, client.FullMode()), S_OK);
+    EXPECT_EQ(client.WriteFile(client.dsp, {{"EFX:Orvix-MBHL Enable", 0}}), S_OK);
+    const Bytes before = client.driver.Block(0);
+    EXPECT_EQ(client.Put(client.dsp, {"EFX:Orvix-MBHL Comp Attack", 9}), S_OK);
+    ExpectChanges(before, client.driver.Block(0), {{40, 9}});
+}
+
 TEST(AmdDsp, BypassesWhenTheModeOrTheClientSaysSo) {
     AmdClient client;
     const auto bypassAndMask = [&] { return std::pair(client.driver.Word(0, 8), client.driver.Word(0, 20)); };

@@ -233,6 +233,29 @@ TEST(IntelDsp, ASingleWriteOnTglChangesOnlyItsOwnFeature) {
     }
 }
 
+TEST(IntelDsp, APushDoesNotBringBackTheModeBefore) {
+    for (const IntelPlatform platform : {kCml, kTgl}) {
+        const bool cml = platform == kCml;
+        const size_t reserved = cml ? 24 : 16;
+        const size_t volume = cml ? 32 : 24;
+        const size_t geq = cml ? 200 : 32;
+        IntelClient client({.platform = platform});
+        SimulatedIntelDsp& driver = client.driver;
+        client.OpenWithMode();
+        driver.SetBlock(0, Patched(driver.Block(0), {{reserved, 7}, {geq, 7}}));
+
+        EXPECT_EQ(client.WriteFile(client.dsp, {{"EFX:Orvix-Master Volume", -200}}), S_OK);
+        EXPECT_EQ(client.Put(client.dsp, {"EFX:Orvix-Dc Cut Enable", 1}), S_OK);
+        EXPECT_EQ(driver.Word(0, volume), 838861);
+        for (const size_t cleared : {reserved, geq, geq + 4}) {
+            EXPECT_EQ(driver.Word(0, cleared), 0) << "at offset " << cleared;
+        }
+        if (cml) {
+            EXPECT_EQ(std::pair(driver.Word(0, 84), driver.Word(0, 280)), std::pair(85, 75));
+        }
+    }
+}
+
 TEST(IntelDsp, AStoredHeadphoneTuningWinsOverTheFile) {
     IntelClient client({.platform = kTgl});
     client.OpenWithMode();
