@@ -66,19 +66,38 @@ std::optional<OrvixDpSetup> readSetup(const OrvixDpRecord& record, size_t rate) 
     return setup;
 }
 
-void measure(const OrvixDpSetup& setup, OrvixDpSignal& signal, const float* in, uint32_t n, float* scratch) {
+using BandBlocks = std::array<std::array<float, kOrvixDpBlock>, kOrvixDpBands>;
+
+/// The bands do not depend on each other, so each pass runs them side by side.
+void filterBands(const OrvixDpSetup& setup, OrvixDpSignal& signal, BandBlocks& bands, uint32_t n) {
+    for (uint32_t pass = 0; pass < kOrvixDpMaxPasses; ++pass) {
+        std::array<OrvixFilterLane, kOrvixDpBands> lanes;
+        size_t count = 0;
+        for (uint32_t band = 0; band < setup.analysisBands; ++band) {
+            if (pass < setup.analysisPasses[band]) {
+                lanes[count++] = {bands[band].data(), bands[band].data(), setup.analysisSections[band].coeffs,
+                                  signal.analysisFilters[band][pass].data()};
+            }
+        }
+        orvixBiquadLanes({lanes.data(), count}, static_cast<int32_t>(n));
+    }
+}
+
+void measure(const OrvixDpSetup& setup, OrvixDpSignal& signal, const float* in, uint32_t n) {
     if (setup.mode != kDynamicCuts || setup.cutBands == 0 || setup.analysisBands == 0) {
         signal.energy = kOrvixDpLowestEnergy;
         signal.bandLevel = kOrvixDpLowestLevel;
         return;
     }
+    BandBlocks bands;
+    for (uint32_t band = 0; band < setup.analysisBands; ++band) {
+        orvixVecCopy(in, bands[band].data(), n);
+    }
+    filterBands(setup, signal, bands, n);
+
     float levels = 0.0F;
     for (uint32_t band = 0; band < setup.analysisBands; ++band) {
-        orvixVecCopy(in, scratch, n);
-        for (uint32_t pass = 0; pass < setup.analysisPasses[band]; ++pass) {
-            orvixBiquad(scratch, n, setup.analysisSections[band].coeffs, signal.analysisFilters[band][pass].data());
-        }
-        levels += 10.0F * std::log10(std::max(kOrvixDpLowestEnergy, orvixSumOfSquares(scratch, n)));
+        levels += 10.0F * std::log10(std::max(kOrvixDpLowestEnergy, orvixSumOfSquares(bands[band].data(), n)));
     }
     signal.bandLevel = std::max(kOrvixDpLowestLevel, levels / static_cast<float>(setup.analysisBands));
     signal.energy = std::max(kOrvixDpLowestEnergy, orvixSumOfSquares(in, n));
@@ -177,12 +196,12 @@ OrvixResult orvixDpPrepare(OrvixDpState* state, const uint32_t* dpEnable, const 
 }
 
 OrvixResult orvixDpAnalyse(OrvixDpState* state, const uint32_t* dpEnable, const float* const* in, uint32_t sampleRate,
-                           uint32_t n, uint32_t channels, float* scratch) {
+                           uint32_t n, uint32_t channels, float* /*scratch*/) {
     if (n > kOrvixDpBlock || !isSupported(sampleRate, n, channels)) {
         return kOrvixErrArgument;
     }
     for (uint32_t c = 0; *dpEnable != 0 && c < channels; ++c) {
-        measure(state->setups[c], state->signals[c], in[c], n, scratch);
+        measure(state->setups[c], state->signals[c], in[c], n);
     }
     return kOrvixOk;
 }
