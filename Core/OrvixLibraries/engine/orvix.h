@@ -51,7 +51,7 @@ OrvixResult orvixSetParam(OrvixInstance* instance, OrvixParamId id, const void* 
 /// are OrvixSampleFormat codes.
 ///
 /// With framing on, any frame count is welcome and the output is one block late. With framing off, the count must be a
-/// multiple of kOrvixBlockFrames. Never allocates.
+/// multiple of kOrvixBlockFrames. Never allocates, and leaves the floating-point modes as it found them.
 ///
 /// A float sample that is NaN, subnormal or more than 256 times full scale counts as silence.
 OrvixResult orvixProcess(OrvixInstance* instance, void* const* in, uint32_t inStride, uint32_t inFormat,

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/ambi/render/float_guard.h"
 #include "engine/dsp/result_check.h"
 #include "engine/instance/params.h"
 
@@ -52,6 +53,9 @@ OrvixResult serveMutePoint(OrvixInstance* instance) {
 }
 
 OrvixResult processBlock(OrvixInstance* instance) {
+    // The last of a room's tail, or a volume that glides to 0, would keep the stages behind it working on subnormal
+    // numbers for good, and many processors take a hundred times as long over those.
+    const AmbiFloatGuard flushSubnormals;
     ORVIX_RETURN_IF_FAILED(serveMutePoint(instance));
     sanitise(instance->inputs, instance->inputChannels, kLargestInput, &instance->noiseState);
     ORVIX_RETURN_IF_FAILED(orvixChainProcess(instance->chain, instance->inputs.data(), instance->outputs.data(),

@@ -1,3 +1,5 @@
+#include <xmmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -103,6 +105,18 @@ TEST(Process, NoTailOutlivesAResetARateOrAMutePoint) {
     EXPECT_EQ(peakAfter(kOrvixParamReset, 0), 0);
     EXPECT_EQ(peakAfter(kOrvixParamSampleRate, 44100), 0);
     EXPECT_EQ(peakAfter(kOrvixParamFader, kOrvixFaderOutAndIn), 0);
+}
+
+// Were the gain to end on a subnormal number, the output would hold the noise that replaces subnormal samples.
+TEST(Process, MuteEndsInZerosAndTheCallerKeepsItsFloatingPointModes) {
+    constexpr uint32_t kModeBits = 0xFFC0;
+    const uint32_t modes = _mm_getcsr() & kModeBits;
+    Engine engine;
+    engine.Set(kOrvixParamBypassFlags, kOrvixBypassNoLimiter);
+    engine.Set(kOrvixParamMasterVolume, 0);
+    const Signal out = engine.ProcessOnAll(Noise(128 * kBlock))[0];
+    EXPECT_EQ(Peak(Samples(out).last(kBlock)), 0);
+    EXPECT_EQ(_mm_getcsr() & kModeBits, modes);
 }
 
 TEST(Process, GoodAudioFollowsNanInput) {
