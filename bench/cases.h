@@ -15,6 +15,9 @@ void RunEqCases();
 void RunChainCases(const std::filesystem::path& nativeFigures);
 void RunWindowsChainCases(const std::filesystem::path& nativeFigures);
 
-void RunControllerCases();
+void RunPutValueCase();
+void RunNewEndpointCase();
+void RunListingCase();
+void RunPutOpModeCase();
 
 }  // namespace bench

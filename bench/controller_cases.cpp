@@ -90,7 +90,44 @@ std::vector<ChangingValue> ChangingValues(const Installation& installation, Ente
     return changing;
 }
 
-void RunPutValue() {
+double CommittedBytes() {
+    double bytes = 0;
+    MEMORY_BASIC_INFORMATION region{};
+    for (const char* at = nullptr; VirtualQuery(at, &region, sizeof region) != 0; at += region.RegionSize) {
+        bytes += region.State == MEM_COMMIT && region.Type == MEM_PRIVATE ? region.RegionSize : 0;
+    }
+    return bytes;
+}
+
+void AllocateAndZeroSixEngines() {
+    std::array<std::unique_ptr<std::byte[]>, 6> engines;
+    for (auto& engine : engines) {
+        engine = std::make_unique<std::byte[]>(orvixGetSize());
+        asm volatile("" : : "r"(engine.get()) : "memory");  // Or the compiler drops memory that nobody reads.
+    }
+}
+
+/// A process sees one machine at a time, so each round builds its own.
+Nanoseconds TimeListing(int endpointCount) {
+    const ModeText music = FullMode(L"ZIV4-Music");
+    Installation installation({music});
+    for (int added = 1; added < endpointCount; ++added) {
+        installation.machine.AddProductEndpoint(ConfigurationText({music}));
+    }
+    const auto list = [&] {
+        const ComPtr<IQOREndpointEnumerator> endpoints = installation.library.Endpoints();
+        int listed = 0;
+        for (ComPtr<IQOREndpointInfo> endpoint; Must(endpoints->Next(endpoint.ReleaseAndGetAddressOf()));) {
+            ++listed;
+        }
+        Require(listed == endpointCount, "every endpoint is listed");
+    };
+    return std::min({Time(list), Time(list), Time(list)});
+}
+
+}  // namespace
+
+void RunPutValueCase() {
     const ModeText music = FullMode(L"ZIV4-Music");
     const Installation installation({music});
     const Control band = FindControl(Select(installation.library.OpenEndpoint(), music.Key()), kBand);
@@ -119,24 +156,7 @@ void RunPutValue() {
              1.5);
 }
 
-double CommittedBytes() {
-    double bytes = 0;
-    MEMORY_BASIC_INFORMATION region{};
-    for (const char* at = nullptr; VirtualQuery(at, &region, sizeof region) != 0; at += region.RegionSize) {
-        bytes += region.State == MEM_COMMIT && region.Type == MEM_PRIVATE ? region.RegionSize : 0;
-    }
-    return bytes;
-}
-
-void AllocateAndZeroSixEngines() {
-    std::array<std::unique_ptr<std::byte[]>, 6> engines;
-    for (auto& engine : engines) {
-        engine = std::make_unique<std::byte[]>(orvixGetSize());
-        asm volatile("" : : "r"(engine.get()) : "memory");  // Or the compiler drops memory that nobody reads.
-    }
-}
-
-void RunNewEndpoint() {
+void RunNewEndpointCase() {
     const Installation installation({FullMode(L"ZIV4-Music")});
     const ComPtr<IQOREndpointEnumerator> endpoints = installation.library.Endpoints();
     const auto open = [&] {
@@ -152,25 +172,7 @@ void RunNewEndpoint() {
     PrintMemoryRow("A new endpoint object, committed memory", (CommittedBytes() - before) / objects.size(), 20e6);
 }
 
-/// A process sees one machine at a time, so each round builds its own.
-Nanoseconds TimeListing(int endpointCount) {
-    const ModeText music = FullMode(L"ZIV4-Music");
-    Installation installation({music});
-    for (int added = 1; added < endpointCount; ++added) {
-        installation.machine.AddProductEndpoint(ConfigurationText({music}));
-    }
-    const auto list = [&] {
-        const ComPtr<IQOREndpointEnumerator> endpoints = installation.library.Endpoints();
-        int listed = 0;
-        for (ComPtr<IQOREndpointInfo> endpoint; Must(endpoints->Next(endpoint.ReleaseAndGetAddressOf()));) {
-            ++listed;
-        }
-        Require(listed == endpointCount, "every endpoint is listed");
-    };
-    return std::min({Time(list), Time(list), Time(list)});
-}
-
-void RunListing() {
+void RunListingCase() {
     constexpr int kFewEndpoints = 2;
     Times best;
     for (int round = 0; round < 4; ++round) {
@@ -180,7 +182,7 @@ void RunListing() {
     PrintRow("Listing 16 endpoints against 2", best, kScaleTarget);
 }
 
-void RunPutOpMode() {
+void RunPutOpModeCase() {
     const ModeText small = FullMode(L"ZIV4-Music");
     const ModeText large = FullMode(L"ZIV4-Movie", kScale);
     const Installation installation({small, large});
@@ -195,15 +197,6 @@ void RunPutOpMode() {
     PrintRow("put_OpMode with " + std::to_string(large.controls.size()) + " controls against " +
                  std::to_string(small.controls.size()),
              times, kScaleTarget);
-}
-
-}  // namespace
-
-void RunControllerCases() {
-    RunPutValue();
-    RunNewEndpoint();
-    RunListing();
-    RunPutOpMode();
 }
 
 }  // namespace bench
