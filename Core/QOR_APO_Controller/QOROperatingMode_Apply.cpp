@@ -40,7 +40,9 @@ bool CQOROperatingMode::SetValue(const QORVEKValue& control, const QORVEKNameLis
         return false;
     }
     const bool saved = publicSettings.WriteControl(control);
-    if (!inBulk) {
+    if (!inBulk && saved) {
+        publicSettings.GetLastKnown(controls);
+    } else if (!inBulk) {
         ReadStoredValues();
     }
     controls.Set(control);
@@ -110,6 +112,7 @@ void CQOROperatingMode::CatchUpIntelDsp() {
 }
 
 void CQOROperatingMode::ApplyControl(const QORVEKValue& control) {
+    const QORPropertyStoreAPI::WriteBatch batch(endpoint->Store());
     HostEngines& engines = endpoint->Engines();
     PrepareEngines(control.name);
     if (HoldsText(control) && Contains(control.name, kHeadphoneName)) {
@@ -219,6 +222,7 @@ STDMETHODIMP CQOROperatingMode::SetControls(APOMODES signalMode, LONG forAutoCon
         signalMode = kNONE;
     }
     return GuardComCall([&] {
+        const QORPropertyStoreAPI::WriteBatch batch(endpoint->Store());
         ReadStoredValues();
         LoadEngines(true);
         RecordUIState(false);

@@ -87,6 +87,11 @@ bool QORAPOPublicSettings::Read(QORVEKValueList& out, bool clear) {
     return stored;
 }
 
+void QORAPOPublicSettings::GetLastKnown(QORVEKValueList& out) const {
+    const auto lock = registry.Lock();
+    PropertySetToVEKList(current, out);
+}
+
 bool QORAPOPublicSettings::ReadDefaults(QORVEKValueList& out, bool /*clear*/) {
     const auto lock = registry.Lock();
     const bool stored = Refresh();

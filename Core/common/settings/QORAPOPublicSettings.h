@@ -41,6 +41,9 @@ public:
     /// in the order of the configuration file. Answers whether values are stored, but fills `out` either way unless the
     /// key is missing.
     bool Read(QORVEKValueList& out, bool clear);
+    /// Read() without asking the registry: the values as the last read or write left them. A write takes in what other
+    /// objects have stored, too.
+    void GetLastKnown(QORVEKValueList& out) const;
     /// `out` becomes the mode's defaults in any case; the answer is that of Read().
     bool ReadDefaults(QORVEKValueList& out, bool clear);
 

@@ -1,7 +1,6 @@
 #include "common/settings/QORPropertyStoreAPI.h"
 
 #include "common/endpoints/AudioDevices.h"
-#include "common/settings/RegistryFallback.h"
 #include "common/values/TextConversions.h"
 
 #include <propvarutil.h>
@@ -65,6 +64,16 @@ QOREndpointArg::QOREndpointArg(IMMDevice* device) {
     }
 }
 
+QORPropertyStoreAPI::WriteBatch::WriteBatch(QORPropertyStoreAPI& store) : api(store) {
+    ++api.batches;
+}
+
+QORPropertyStoreAPI::WriteBatch::~WriteBatch() {
+    if (--api.batches == 0) {
+        api.openKeys.clear();
+    }
+}
+
 QORPropertyStoreAPI::QORPropertyStoreAPI(IMMDevice* device, bool* capxOut) {
     std::string endpointId;
     capx = QORGetEndpointId(device, endpointId) && AddEndpoint(endpointId);
@@ -104,7 +113,8 @@ bool QORPropertyStoreAPI::SetValue(const std::wstring& keyText, const PROPVARIAN
         return false;
     }
     if (!capx) {
-        return RegistrySetValue(keyText, value, *endpoint.id);
+        const WriteBatch batch(*this);
+        return RegistrySetValue(keyText, value, *endpoint.id, openKeys);
     }
     QORCapxEndpointStore* store = StoreOf(*endpoint.id);
     return store != nullptr && store->SetValue(keyText, value);

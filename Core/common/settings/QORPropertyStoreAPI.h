@@ -9,6 +9,7 @@
 
 #include "common/config/QORAPOLocation.h"
 #include "common/settings/QORCapxEndpointStore.h"
+#include "common/settings/RegistryFallback.h"
 
 /// The endpoint argument of QORPropertyStoreAPI: pass an endpoint id or a device. A null device means the default
 /// render endpoint. When a device gives no id, the operation answers false and touches no store.
@@ -27,6 +28,19 @@ struct QOREndpointArg {
 class QORPropertyStoreAPI {
 public:
     using Blob = std::vector<uint8_t>;
+
+    /// While one lives, writes to the registry share the keys that they open, which saves four calls in five. Keep it
+    /// to one operation: an open key does not notice that the right to write it was withdrawn.
+    class WriteBatch {
+    public:
+        explicit WriteBatch(QORPropertyStoreAPI& store);
+        WriteBatch(const WriteBatch&) = delete;
+        WriteBatch& operator=(const WriteBatch&) = delete;
+        ~WriteBatch();
+
+    private:
+        QORPropertyStoreAPI& api;
+    };
 
     /// Tells through `capxOut`, unless null, whether the device has APO property stores.
     QORPropertyStoreAPI(IMMDevice* device, bool* capxOut);
@@ -88,4 +102,6 @@ private:
 
     std::map<std::string, std::unique_ptr<QORCapxEndpointStore>> stores;  ///< By endpoint id.
     bool capx = false;
+    uint32_t batches = 0;  ///< That are alive.
+    OpenFallbackKeys openKeys;
 };

@@ -34,15 +34,24 @@ std::wstring GuidPartOf(const std::string& endpointId) {
     return separator == std::string::npos ? L"" : NarrowToWide(endpointId.substr(separator + kBeforeGuid.size()));
 }
 
-/// Opens the endpoint's key and, below it, that of the APO class which holds a property.
-UniqueKey OpenClassKey(const std::wstring& keyText, const std::string& endpointId, KeyOpener open) {
+/// The key of the APO class which holds a property, or null. It and the endpoint's key above it are opened into `keys`,
+/// unless they are there already.
+HKEY ClassKey(const std::wstring& keyText, const std::string& endpointId, KeyOpener open, OpenFallbackKeys& keys) {
     const std::wstring endpointGuid = GuidPartOf(endpointId);
     const std::wstring apoClass = NarrowToWide(GetApoClassForKey(keyText));
     if (endpointGuid.empty() || apoClass.empty()) {
-        return {};
+        return nullptr;
     }
-    const UniqueKey endpointKey = open(HKEY_LOCAL_MACHINE, GetDefaultSettingsPath(endpointGuid));
-    return endpointKey ? open(endpointKey.Get(), apoClass) : UniqueKey();
+    const std::wstring endpointPath = GetDefaultSettingsPath(endpointGuid);
+    UniqueKey& endpointKey = keys[endpointPath];
+    UniqueKey& classKey = keys[endpointPath + L'\\' + apoClass];
+    if (!endpointKey) {
+        endpointKey = open(HKEY_LOCAL_MACHINE, endpointPath);
+    }
+    if (endpointKey && !classKey) {
+        classKey = open(endpointKey.Get(), apoClass);
+    }
+    return classKey.Get();
 }
 
 bool TakeText(const RegistryValue& stored, PROPVARIANT& value) {
@@ -111,11 +120,13 @@ bool WriteRegistryValue(HKEY key, const wchar_t* name, const PROPVARIANT& value)
 }  // namespace
 
 bool RegistryGetValue(const std::wstring& keyText, PROPVARIANT* value, const std::string& endpointId) {
-    const UniqueKey key = OpenClassKey(keyText, endpointId, OpenExisting);
-    return key && ReadRegistryValue(key.Get(), keyText.c_str(), *value);
+    OpenFallbackKeys keys;
+    HKEY key = ClassKey(keyText, endpointId, OpenExisting, keys);
+    return key != nullptr && ReadRegistryValue(key, keyText.c_str(), *value);
 }
 
-bool RegistrySetValue(const std::wstring& keyText, const PROPVARIANT* value, const std::string& endpointId) {
-    const UniqueKey key = OpenClassKey(keyText, endpointId, OpenOrCreate);
-    return key && WriteRegistryValue(key.Get(), keyText.c_str(), *value);
+bool RegistrySetValue(const std::wstring& keyText, const PROPVARIANT* value, const std::string& endpointId,
+                      OpenFallbackKeys& keys) {
+    HKEY key = ClassKey(keyText, endpointId, OpenOrCreate, keys);
+    return key != nullptr && WriteRegistryValue(key, keyText.c_str(), *value);
 }
