@@ -125,7 +125,9 @@ TEST(AmdDsp, APushStopsWhereItMust) {
     client.driver.TakeOrder();
     client.driver.tamper = [](const std::string&, KsCall& call) { call.returned = 0; };
     UniqueVariant value;
+    value.vt = VT_I4;
     EXPECT_EQ(client.dsp->get_Property(nullptr, 0, &value), S_FALSE);
+    EXPECT_EQ(value.vt, VT_EMPTY);
     EXPECT_EQ(client.dsp->get_AmdDSPVersion(version.Put()), E_FAIL);
     EXPECT_EQ(client.dsp->put_APOEnable(1, 1), E_FAIL);
     EXPECT_EQ(client.Put(client.dsp, {"EFX:Orvix-MBHL Enable", 1}), E_FAIL);
