@@ -131,7 +131,10 @@ public:
         }
         engine.Set(kOrvixParamInputMask, kOrvixMaskStereo);
         engine.Set(kOrvixParamTuning, RichTuning());
-        engine.Set(kOrvixParamLcEnable, 0);  // It remembers a loud signal for many seconds, also across a reset.
+        // These two remember a loud signal for many seconds, also across a reset: the loudness control its level, and
+        // the bass enhancement its look-ahead gains, which climb back by half a percent a block.
+        engine.Set(kOrvixParamLcEnable, 0);
+        engine.Set(kOrvixParamSublmEnable, 0);
         engine.Set(kOrvixParamReset, 0);
         double level = 0;
         for (int attempt = 0; attempt < kAttempts && level < kAudible; ++attempt) {
