@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -56,9 +57,27 @@ TEST(VaeqTables, ShelvesAndProfilesMatchTheTunedValues) {
     }
 }
 
-TEST(VaeqTables, EachRowRisesEarlierThanTheLastAtEveryRate) {
+TEST(VaeqTables, EveryShelfReachesItsColumnAndEachRowRisesEarlierAtEveryRate) {
     for (const uint32_t rate : {32000, 44100, 48000}) {
         const VaeqRateTables& tables = *vaeqFindRateTables(rate);
+        // Every column is a shelf of half a dB per column; only the first row, whose foot alone is heard, stays below.
+        for (size_t entry = 0; entry < tables.high.size(); ++entry) {
+            const size_t row = entry / kVaeqHfColumns;
+            const double plateau = row == 0 ? 0.0 : 0.5 * static_cast<double>(entry % kVaeqHfColumns);
+            const double top = GainDb(tables.high[entry], rate / 2.0, rate);
+            EXPECT_NEAR(GainDb(tables.high[entry], 20, rate), 0.0, 0.001) << rate << " Hz, entry " << entry;
+            if (row == 1) {
+                EXPECT_TRUE(top >= 0.0 && top < plateau + 0.001) << rate << " Hz, entry " << entry;
+            } else {
+                EXPECT_NEAR(top, plateau, 0.01) << rate << " Hz, entry " << entry;
+            }
+        }
+        for (size_t row = 1; row < kVaeqProfileRows; ++row) {
+            const VaeqProfile& profile = tables.profiles[row];
+            EXPECT_TRUE(std::is_sorted(profile.begin(), profile.end()) && profile.front() >= 0.0F &&
+                        profile.back() <= 1.0F && profile.back() > 0.4F)
+                << rate << " Hz, profile " << row;
+        }
         for (size_t row = 1; row < kVaeqHfRows; ++row) {
             EXPECT_GT(GainDb(tables.high[21 * row + 20], 7000, rate), GainDb(tables.high[21 * row - 1], 7000, rate));
         }
