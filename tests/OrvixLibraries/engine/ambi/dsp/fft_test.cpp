@@ -32,7 +32,9 @@ TEST(Fft, AgreesWithTheDftAndComesBackAtEveryOrderInBothKernelSets) {
         Floats spectrum(n);
         Floats back(n);
         ASSERT_EQ(ambiFftForward(&plan, input.data(), spectrum.data()), kAmbiOk);
+        const Floats forward = spectrum;
         ASSERT_EQ(ambiFftInverse(&plan, spectrum.data(), back.data()), kAmbiOk);
+        EXPECT_EQ(spectrum, forward) << "the inverse wrote into its input";
         EXPECT_LT(MaxDifference(back, input), 1e-6);
 
         // Bins are about sqrt(n) large; a few units in their last place. Long transforms get a sample of their bins.
