@@ -2,6 +2,9 @@
 #include <array>
 #include <optional>
 #include <set>
+#include <string>
+#include <tuple>
+#include <vector>
 
 #include "OrvixLibraries/qor-orvix-util/host_fixture.h"
 
@@ -137,28 +140,60 @@ const NumberRow kNumberRows[] = {
 
 struct ListRow {
     const char* name;
-    uint32_t count;
+    std::vector<std::string> values;  ///< As configuration files name them, in the order of their numbers.
     int32_t initial;
     Place place;
 };
 
+const std::vector<std::string> kEqModes = {"Orvix-EQ Bypass", "Orvix-VolumeAwareEQ", "Orvix-HearingLossEQ",
+                                           "Orvix-PersonalEQ"};
+const std::vector<std::string> kContentRanges = {"Orvix-Content Wide", "Orvix-Content Mid", "Orvix-Content Narrow"};
+
 const ListRow kListRows[] = {
-    {"Orvix-Stereo Mode", 4, 0, Word(16)},
-    {"Orvix-AMBI Room Index", 5, 0, Word(15)},
-    {"Orvix-VAEQ MODE", 4, 0, Word(18)},
-    {"Orvix-VAEQ Content DR", 3, 1, Word(40)},
-    {"Orvix-SUBLM Mode", 2, 1, Word(43)},
-    {"Orvix-SUBLM Speaker Size", 13, 2, Word(45)},
-    {"Orvix-SUBLM HRM Shape", 5, 0, Word(48)},
-    {"Orvix-LC Preset", 3, 0, Word(12)},
-    {"Orvix-PEREQ MODE", 4, 0, Word(66)},
-    {"Orvix-PEREQ Content DR", 3, 1, Word(88)},
-    {"Orvix-MR Filter Mode", 2, 1, Word(64)},
-    {"Orvix-MBHL Mode", 3, 0, Word(101)},
-    {"ZIV4-OperatingMode-LastSetMode", 9, 0, kNoWord},
+    {"Orvix-Stereo Mode", {"Orvix-Default", "Orvix-Front", "Orvix-Wide", "Orvix-Off"}, 0, Word(16)},
+    {"Orvix-AMBI Room Index",
+     {"Orvix-AMBI Room Entertainment", "Orvix-AMBI Room Game", "Orvix-AMBI Room Sports",
+      "Orvix-AMBI Room Entertainment 2022", "Orvix-AMBI Room Entertainment 2022 CC"},
+     0,
+     Word(15)},
+    {"Orvix-VAEQ MODE", kEqModes, 0, Word(18)},
+    {"Orvix-VAEQ Content DR", kContentRanges, 1, Word(40)},
+    {"Orvix-SUBLM Mode", {"Orvix-SUBLM Mono", "Orvix-SUBLM Stereo"}, 1, Word(43)},
+    {"Orvix-SUBLM Speaker Size",
+     {"Orvix-40Hz", "Orvix-60Hz", "Orvix-80Hz", "Orvix-100Hz", "Orvix-120Hz", "Orvix-150Hz", "Orvix-200Hz",
+      "Orvix-250Hz", "Orvix-300Hz", "Orvix-400Hz", "Orvix-500Hz", "Orvix-600Hz", "Orvix-Speaker Custom Size"},
+     2,
+     Word(45)},
+    {"Orvix-SUBLM HRM Shape",
+     {"Orvix-ZERODB", "Orvix-FIVEDB", "Orvix-TENDB", "Orvix-FIFTEENDB", "Orvix-TWENTYDB"},
+     0,
+     Word(48)},
+    {"Orvix-LC Preset", {"Orvix-Light", "Orvix-Medium", "Orvix-Aggresive"}, 0, Word(12)},
+    {"Orvix-PEREQ MODE", kEqModes, 0, Word(66)},
+    {"Orvix-PEREQ Content DR", kContentRanges, 1, Word(88)},
+    {"Orvix-MR Filter Mode", {"Orvix-11thOrder", "Orvix-13thOrder"}, 1, Word(64)},
+    {"Orvix-MBHL Mode", {"Orvix-HL Only Mode", "Orvix-Compressor Mode", "Orvix-Envelope Mode"}, 0, Word(101)},
+    {"ZIV4-OperatingMode-LastSetMode",
+     {"ZIV4-Music", "ZIV4-Movie", "ZIV4-Voice", "ZIV4-Game1", "ZIV4-Game2", "ZIV4-Game3", "ZIV4-Custom Audio",
+      "ZIV4-Off", "ZIV4-Automatic"},
+     0,
+     kNoWord},
 };
 
-constexpr size_t kTextRows = 13;
+/// Files and texts, which have no range: the wrappers describe them as numbers from 0 to 1.
+const char* const kTextRows[] = {"Orvix-Blob File",
+                                 "Orvix-CTC Blob",
+                                 "Orvix-GPEQ Blob 48k",
+                                 "Orvix-GPEQ Blob 44k",
+                                 "Orvix-HPEQ Blob 48k",
+                                 "Orvix-HPEQ Blob 44k",
+                                 "Orvix-Headphone Name",
+                                 "Orvix-VAEQ Hearing Test",
+                                 "Orvix-VAEQ Ref Hearing Test",
+                                 "Orvix-PEREQ Hearing Test",
+                                 "Orvix-PEREQ Ref Hearing Test",
+                                 "Orvix-Export Blob File Enable",
+                                 "Orvix-Apo Mode Speaker string"};
 
 const QORTechControlDesc& Describe(Host& host, const std::string& name) {
     QORTechControlDesc* controls = nullptr;
@@ -178,7 +213,12 @@ TEST(ControlCatalogue, Has115DistinctNamesAndTheseTestsCoverThem) {
         EXPECT_EQ(control.valueNames == nullptr, control.count == 0) << control.name;
     }
     EXPECT_EQ(names.size(), 115U);
-    EXPECT_EQ(count, kTextRows + std::size(kNumberRows) + std::size(kListRows));
+    EXPECT_EQ(count, std::size(kTextRows) + std::size(kNumberRows) + std::size(kListRows));
+    for (const char* name : kTextRows) {
+        const QORTechControlDesc& control = Describe(host, name);
+        EXPECT_EQ(std::tie(control.min, control.max, control.count), std::tuple(0, 1, 0U)) << name;
+        EXPECT_TRUE(host.wrapper.SetControlEnum(name, "")) << name;
+    }
 }
 
 void ExpectWord(Host& host, const NumberRow& row, size_t which) {
@@ -222,12 +262,13 @@ TEST(ControlCatalogue, EveryListValueReachesItsWordByName) {
         const QORTechControlDesc& control = Describe(host, row.name);
         EXPECT_EQ(control.scaleType, QORControlScale::kEnum);
         EXPECT_EQ(control.value, row.initial);
-        ASSERT_EQ(control.count, row.count);
-        for (int32_t k = static_cast<int32_t>(row.count) - 1; k >= 0; --k) {
+        ASSERT_EQ(control.count, row.values.size());
+        for (int32_t k = static_cast<int32_t>(row.values.size()) - 1; k >= 0; --k) {
             const char* current = nullptr;
-            EXPECT_TRUE(host.wrapper.SetControlEnum(row.name, control.valueNames[k]));
+            EXPECT_TRUE(host.wrapper.SetControlEnum(row.name, row.values[k].c_str())) << row.values[k];
             EXPECT_TRUE(host.wrapper.GetControlEnum(row.name, &current));
             EXPECT_EQ(current, control.valueNames[k]);
+            EXPECT_EQ(current, row.values[k]);
             if (row.place.size != 0) {
                 EXPECT_EQ(Read(host, row.place), k);
             }
