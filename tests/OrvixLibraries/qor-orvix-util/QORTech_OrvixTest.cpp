@@ -55,6 +55,28 @@ TEST(OrvixWrapper, DescribesItself) {
     EXPECT_EQ(controls, nullptr);
 }
 
+// The processing library's processes are called by slot number from another compiler's code. This calls them the same
+// way: by the table's entries, with the object as the first argument, as both x64 calling conventions pass `this`.
+TEST(OrvixWrapper, KeepsTheSlotsByWhichTheOtherLibraryIsCalled) {
+    auto* wrapper = new QORTech_Orvix("SFX", QORTech_Orvix::kName);
+    IQORDSP* dsp = wrapper;
+    void* const* slots = *reinterpret_cast<void* const* const*>(dsp);
+    using Destroy = void* (*)(IQORDSP*, uint32_t);
+    using GetName = const char* (*)(IQORDSP*);
+    using GetControls = uint32_t (*)(IQORDSP*, QORTechControlDesc**);
+
+    QORTechControlDesc* controls = nullptr;
+    QORTechControlDesc* extended = nullptr;
+    QORTechControlDesc* direct = nullptr;
+    wrapper->GetControls(&direct);
+    EXPECT_STREQ(reinterpret_cast<GetName>(slots[1])(dsp), "QOR Orvix");
+    EXPECT_EQ(reinterpret_cast<GetControls>(slots[6])(dsp, &controls), 115U);
+    EXPECT_EQ(reinterpret_cast<GetControls>(slots[7])(dsp, &extended), 0U);
+    EXPECT_EQ(controls, direct);
+    EXPECT_EQ(extended, nullptr);
+    EXPECT_EQ(reinterpret_cast<Destroy>(slots[0])(dsp, IQORDSP::kFreeMemory), dsp);
+}
+
 TEST(OrvixWrapper, RefusesUnknownNamesAndTheWrongKindOfValue) {
     Host host;
     IQORDSP& dsp = host.wrapper;
