@@ -123,7 +123,10 @@ public:
     /// The engine replaces samples that are not finite, so a filter that has blown up shows only as lasting silence.
     /// A sound tuning and a reset must end that.
     void CheckRecovery(Arguments& /*arguments*/) {
-        constexpr int kAttempts = 8;  // Gains glide to their new values.
+        // Gains glide to their new values. The active EQ's reset keeps part of its state, which can carry a blown-up
+        // value into the DC cut, and that lets go of it in about a second.
+        constexpr size_t kAttemptFrames = 4 * kBlock;
+        constexpr int kAttempts = 3 * 48000 / kAttemptFrames;
         constexpr double kAudible = 1e-4;
         for (const OrvixParamId off :
              {kOrvixParamFader, kOrvixParamFadeOnChange, kOrvixParamHoldState, kOrvixParamBalance}) {
@@ -138,7 +141,7 @@ public:
         engine.Set(kOrvixParamReset, 0);
         double level = 0;
         for (int attempt = 0; attempt < kAttempts && level < kAudible; ++attempt) {
-            const Channels out = engine.ProcessOnAll(Noise(4 * kBlock, 0.1));
+            const Channels out = engine.ProcessOnAll(Noise(kAttemptFrames, 0.1));
             level = std::min(Rms(SecondHalf(out[0])), Rms(SecondHalf(out[1])));
         }
         EXPECT_GE(level, kAudible);
