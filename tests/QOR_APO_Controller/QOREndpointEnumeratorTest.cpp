@@ -20,6 +20,22 @@ std::vector<std::wstring> NamesIn(const ComPtr<IQOREndpointEnumerator>& endpoint
     return names;
 }
 
+/// Walks an enumeration to its end with a stale pointer in the out parameter of every call, and answers what the last
+/// call left there.
+template <typename Enumerator, typename Interface, typename Item>
+Item* PointerAtTheEnd(const ComPtr<Enumerator>& enumerator, HRESULT (Interface::*next)(Item**)) {
+    int stale = 0;
+    for (;;) {
+        auto* item = reinterpret_cast<Item*>(&stale);
+        const HRESULT result = (enumerator.Get()->*next)(&item);
+        if (result != S_OK) {
+            EXPECT_EQ(result, S_FALSE);
+            return item;
+        }
+        AdoptReference(item);
+    }
+}
+
 TEST_F(SystemTest, IsInitialisedOnceWithTheFolderOfItsCatalogue) {
     Install();
     const auto maximumOfBand = [](const ComPtr<IQORAPOSystem>& system) {
@@ -141,6 +157,16 @@ TEST_F(EndpointEnumeratorTest, MakesANewObjectByPositionOrById) {
     Must(endpoints->Reset());
     EXPECT_EQ(endpoints->Next(&found), E_FAIL);
     EXPECT_EQ(NamesIn(endpoints), std::vector<std::wstring>{L"Second"});
+}
+
+TEST_F(EndpointEnumeratorTest, EveryEnumerationEndsWithANullPointer) {
+    const Endpoint endpoint = Install();
+    EXPECT_EQ(PointerAtTheEnd(library.Endpoints(), &IQOREndpointEnumerator::Next), nullptr);
+    EXPECT_EQ(PointerAtTheEnd(Get(endpoint, &IQOREndpointInfo::GetOpModeEnumerator), &IQORAPOOpModeEnumerator::Next),
+              nullptr);
+    EXPECT_EQ(PointerAtTheEnd(ControlsOf(CurrentMode(endpoint)), &IQORAPOControlEnumerator::Next), nullptr);
+    EXPECT_EQ(PointerAtTheEnd(Get(endpoint, &IQOREndpointInfo::get_config_enum), &IQORAPOConfigEnumerator::Next),
+              nullptr);
 }
 
 }  // namespace
