@@ -157,6 +157,11 @@ TEST_F(EndpointEnumeratorTest, MakesANewObjectByPositionOrById) {
     Must(endpoints->Reset());
     EXPECT_EQ(endpoints->Next(&found), E_FAIL);
     EXPECT_EQ(NamesIn(endpoints), std::vector<std::wstring>{L"Second"});
+
+    // A stored mode of another type is not one.
+    machine.registry.Set(second.SettingsKey(), L"QorApoCurrOpMode", RawValue::Dword(1));
+    Must(endpoints->Reset());
+    EXPECT_EQ(std::pair(endpoints->Next(&found), endpoints->Next(&found)), std::pair(E_FAIL, E_FAIL));
 }
 
 TEST_F(EndpointEnumeratorTest, EveryEnumerationEndsWithANullPointer) {
