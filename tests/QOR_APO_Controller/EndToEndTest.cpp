@@ -179,5 +179,38 @@ TEST_F(OffloadTest, AClientsAmdObjectBecomesTheBoundOneAndOutlivesTheEndpoint) {
     EXPECT_EQ(Get(amd, &IQORAPOAmdDSP::get_AmdDSPVersion), L"AMD DSP Lib Version = 3.-1.40.500");
 }
 
+/// Each object below is released first once, with the bound DSP object and the one that the client asked for.
+class ReleaseTest : public OffloadTest, public testing::WithParamInterface<Platform> {};
+
+TEST_P(ReleaseTest, ObjectsWithADspAreReleasedInAnyOrderAndTheLibraryThenUnloads) {
+    InstallOn(GetParam());
+    constexpr size_t kObjects = 4;
+    for (size_t last = 0; last < kObjects; ++last) {
+        std::vector<ComPtr<IUnknown>> objects;
+        {
+            const Endpoint endpoint = library.OpenEndpoint();
+            const Mode mode = CurrentMode(endpoint);
+            objects = {endpoint, mode, FindControl(mode, kLowDecay),
+                       GetParam().type == AMD ? ComPtr<IUnknown>(Get(endpoint, &IQOREndpointInfo2::GetAmdInterface))
+                                              : ComPtr<IUnknown>(Get(endpoint, &IQOREndpointInfo2::GetIntelInterface))};
+        }
+        for (size_t i = 1; i <= kObjects; ++i) {
+            EXPECT_EQ(library.CanUnloadNow(), S_FALSE);
+            ComPtr<IUnknown>& next = objects[(last + i) % kObjects];
+            if (Control control; SUCCEEDED(next.As(&control))) {
+                EXPECT_EQ(control->put_Value(static_cast<LONG>(100 + last)), S_OK);
+            }
+            next = nullptr;
+        }
+        EXPECT_EQ(library.CanUnloadNow(), S_OK);
+        EXPECT_EQ(machine.faults.LiveReferences(), 0);
+    }
+    EXPECT_EQ(dsp->Word(0, GetParam().lowDecayOffset), 100 + kObjects - 1);
+    EXPECT_TRUE(library.Unload());
+}
+
+INSTANTIATE_TEST_SUITE_P(, ReleaseTest, testing::Values(kIntelAdl, kAmd),
+                         [](const auto& test) { return std::string(test.param.name); });
+
 }  // namespace
 }  // namespace test
