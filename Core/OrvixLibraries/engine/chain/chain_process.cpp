@@ -258,7 +258,8 @@ OrvixResult mergeBands(Pass& p) {
         }
     }
     for (uint32_t side = 0; side < kStereo; ++side) {
-        const uint32_t aeqDelay = chain->aeq[0]->enable != 0 ? orvixAeqGetDelay(chain->aeq[side]) : 0;
+        // The active EQ delays its side whether it is enabled or not, and so must the high band.
+        const uint32_t aeqDelay = orvixAeqGetDelay(chain->aeq[side]);
         ORVIX_RETURN_IF_FAILED(orvixMrSetHighDelay(chain->mr[side], orvixChainDynamicsLatency(chain) + aeqDelay));
         float* const bands[] = {p.out[side], p.highBands[0].buffers[side], p.highBands[1].buffers[side]};
         orvixMrMergeBands(chain->mr[side], bands, p.in[side], kFrames, p.scratch);
