@@ -180,6 +180,31 @@ TEST(Tuning, RefusedPartsAreNotKeptAndBlockNoLaterChange) {
     }
 }
 
+// Saved tunings rely on both: the defaults touch neither the recorded tuning nor the Ambi words, and a blob's fader
+// word, saved as a phase, is loaded as a mode.
+TEST(Tuning, DefaultsAndFaderWordsKeepTheMeaningThatSavedTuningsHave) {
+    Engine engine;
+    engine.Set(kOrvixParamAmbiRoomIndex, 2);
+    engine.Set(kOrvixParamAeqCoeffs, AeqGainRecord(0.5));
+    const auto stored = engine.Get<OrvixTuning>(kOrvixParamStoredTuning);
+    orvixSetParam(engine.instance, kOrvixParamDefaults, nullptr);
+    EXPECT_EQ(engine.Get(kOrvixParamAmbiRoomIndex), 2U);
+    EXPECT_TRUE(SameBytes(engine.Get<OrvixTuning>(kOrvixParamStoredTuning), stored));
+
+    auto blob = engine.Get<OrvixStateBlob>(kOrvixParamStateBlob);
+    blob.size = 0;  // Not checked.
+    blob.fader = {.fadeInBlocks = 2, .holdBlocks = 3, .fadeOutBlocks = 1, .fader = kOrvixPhaseFadedOut};
+    Engine loaded;
+    EXPECT_EQ(loaded.TrySet(kOrvixParamStateBlob, blob), kOrvixErrFader);
+    EXPECT_EQ(loaded.Get(kOrvixParamFadeInBlocks), 2U);
+    EXPECT_EQ(loaded.Get(kOrvixParamHoldBlocks), 3U);
+    EXPECT_EQ(loaded.Get(kOrvixParamFadeOutBlocks), 1U);
+    blob.fader.fader = kOrvixFaderOutOnly;
+    loaded.Set(kOrvixParamStateBlob, blob);
+    loaded.ProcessOnAll(Signal(kBlock));
+    EXPECT_EQ(loaded.Get(kOrvixParamFader), kOrvixPhaseMuted);
+}
+
 TEST(Tuning, RecordsMayLeaveUnusedFieldsEmpty) {
     Engine engine;
     engine.Set(kOrvixParamGeqBandType, 1);
