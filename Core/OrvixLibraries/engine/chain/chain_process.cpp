@@ -257,10 +257,14 @@ OrvixResult mergeBands(Pass& p) {
             restoreLevel(band.buffers.data(), kHeadroomStep, band.frames);
         }
     }
+    // The high bands wait for everything that delays the low band: the renderer too, and the active EQ whether it is
+    // enabled or not.
+    uint64_t lowBandDelay = orvixChainDynamicsLatency(chain);
+    ORVIX_RETURN_IF_FAILED(orvixChainAddAmbiLatency(chain, &lowBandDelay));
     for (uint32_t side = 0; side < kStereo; ++side) {
-        // The active EQ delays its side whether it is enabled or not, and so must the high band.
-        const uint32_t aeqDelay = orvixAeqGetDelay(chain->aeq[side]);
-        ORVIX_RETURN_IF_FAILED(orvixMrSetHighDelay(chain->mr[side], orvixChainDynamicsLatency(chain) + aeqDelay));
+        const uint64_t delay =
+            std::min<uint64_t>(lowBandDelay + orvixAeqGetDelay(chain->aeq[side]), kOrvixMrMaxHighDelay);
+        ORVIX_RETURN_IF_FAILED(orvixMrSetHighDelay(chain->mr[side], static_cast<uint32_t>(delay)));
         float* const bands[] = {p.out[side], p.highBands[0].buffers[side], p.highBands[1].buffers[side]};
         orvixMrMergeBands(chain->mr[side], bands, p.in[side], kFrames, p.scratch);
     }

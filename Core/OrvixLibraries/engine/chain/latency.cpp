@@ -16,7 +16,9 @@ namespace {
 /// At the family's rate.
 constexpr uint32_t kPeakLimiterLatency = kOrvixPeakLimiterMinSegment;
 
-OrvixResult addAmbiLatency(const OrvixChain* chain, uint64_t* samples) {
+}  // namespace
+
+OrvixResult orvixChainAddAmbiLatency(const OrvixChain* chain, uint64_t* samples) {
     if (orvixChainSkipsAmbi(chain, chain->preDownmixEnable == 1 ? 2 : std::popcount(chain->inputMask))) {
         return kOrvixOk;
     }
@@ -31,8 +33,6 @@ OrvixResult addAmbiLatency(const OrvixChain* chain, uint64_t* samples) {
     *samples += render + output;
     return kOrvixOk;
 }
-
-}  // namespace
 
 uint32_t orvixChainDynamicsLatency(const OrvixChain* chain) {
     uint32_t samples = 0;
@@ -64,7 +64,7 @@ OrvixResult orvixChainGetLatency(const OrvixChain* chain, uint32_t* samples) {
     }
     uint64_t lowBand =
         orvixChainDynamicsLatency(chain) + std::max(orvixAeqGetDelay(chain->aeq[0]), orvixAeqGetDelay(chain->aeq[1]));
-    ORVIX_RETURN_IF_FAILED(addAmbiLatency(chain, &lowBand));
+    ORVIX_RETURN_IF_FAILED(orvixChainAddAmbiLatency(chain, &lowBand));
     *samples = static_cast<uint32_t>(lowBand * rate.factor + rate.splitterDelay);
     return kOrvixOk;
 }

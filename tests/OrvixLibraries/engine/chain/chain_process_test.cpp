@@ -64,6 +64,7 @@ TEST(Chain, MeasuredDelayIsTheReportedLatency) {
         {{{kOrvixParamLcEnable, 1}, {kOrvixParamMbhlMode, 1}, {kOrvixParamAeqLeftDelay, 50}, {kOrvixParamAeqEnable, 1}},
          676},
         {{{kOrvixParamAeqLeftDelay, 30}}, 240},  // The active EQ delays also while it is off.
+        {{{kOrvixParamAmbiEnable, 1}, {kOrvixParamAmbiStereoMode, 1}}, 250},
         {{{kOrvixParamAmbiEnable, 1}, {kOrvixParamAmbiDeviceEnable, 1}, {kOrvixParamAmbiStereoMode, 3}}, 210},
         {{{kOrvixParamBypassFlags, kOrvixBypassOn}}, 32},
         {{{kOrvixParamBypassFlags, kOrvixBypassNoLimiter}}, 0},
