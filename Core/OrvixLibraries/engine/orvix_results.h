@@ -136,7 +136,8 @@ inline constexpr OrvixResult kOrvixErrLcEnable = -239000;
 inline constexpr OrvixResult kOrvixErrLcLoudness = -238998;
 inline constexpr OrvixResult kOrvixErrLcPreset = -238997;
 
-// Ambi block. The last three report a renderer or an output stage that failed while processing.
+// Ambi block. The last three report a renderer or an output stage that failed while processing. A tuning that fails to
+// build for them makes processing answer the renderer's own code instead, from -1 to -43.
 inline constexpr OrvixResult kOrvixErrAmbiEnable = -249000;
 inline constexpr OrvixResult kOrvixErrAmbiOutputGain = -248999;
 inline constexpr OrvixResult kOrvixErrAmbiRoomIndex = -248998;
