@@ -76,7 +76,7 @@ Bytes Take(Bytes& bytes, size_t count) {
 }  // namespace
 
 bool IsStorable(const QORPropertyEntry& entry) {
-    return !entry.name.empty() && entry.name.size() <= kMaxNameBytes / kUtf16UnitBytes && entry.value &&
+    return !entry.name.empty() && Utf16Length(entry.name) <= kMaxNameBytes / kUtf16UnitBytes && entry.value &&
            entry.value->GetSize() != 0;
 }
 
@@ -84,7 +84,7 @@ bool AppendPropertyRecord(const QORPropertyEntry& entry, QORPropertySetBlob& blo
     if (!IsStorable(entry)) {
         return false;
     }
-    const RecordHeader header = {.nameBytes = static_cast<uint32_t>(entry.name.size() * kUtf16UnitBytes),
+    const RecordHeader header = {.nameBytes = static_cast<uint32_t>(Utf16Length(entry.name) * kUtf16UnitBytes),
                                  .typeLen = 1,
                                  .valueBytes = entry.value->GetSize()};
     const size_t start = blob.size();

@@ -11,7 +11,7 @@
 
 using QORPropertySetBlob = std::vector<uint8_t>;
 
-/// Whether a record can hold the entry: its value is not empty and its name has 1 to 1024 characters.
+/// Whether a record can hold the entry: its value is not empty and its name has 1 to 1024 UTF-16 code units.
 bool IsStorable(const QORPropertyEntry& entry);
 
 /// Appends the entry's record; false, appending nothing, when it is not storable.

@@ -53,7 +53,7 @@ uint32_t QORAnyValOf<Type, Held>::GetSize() const {
     if constexpr (std::is_arithmetic_v<Held>) {
         return sizeof(Held);
     } else if constexpr (Type == QORAnyValType::kWString) {
-        return static_cast<uint32_t>(held.size() * kUtf16UnitBytes);
+        return static_cast<uint32_t>(Utf16Length(held) * kUtf16UnitBytes);
     } else {
         return static_cast<uint32_t>(held.size());
     }

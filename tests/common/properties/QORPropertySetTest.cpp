@@ -134,10 +134,27 @@ TEST(QORPropertySetBlob, HasTheStoredLayout) {
     QORPropertySet set;
     set.SetLong(L"A", 1);
     set.SetWString(L"\x4E2D", L"\x20AC");
+    // A surrogate pair in UTF-16, whether wchar_t holds it as two units or as one character.
+    set.SetWString(L"\U0001F600", L"\U0010FFFF");
     Bytes blob;
     EXPECT_TRUE(set.Serialize(blob));
     EXPECT_EQ(blob, Join({{2, 0, 0, 0, 1, 0, 0, 0, 4, 0, 0, 0, 0x41, 0x00, 0, 1, 0, 0, 0},
-                          {2, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 0x2D, 0x4E, 7, 0xAC, 0x20}}));
+                          {2, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 0x2D, 0x4E, 7, 0xAC, 0x20},
+                          {4, 0, 0, 0, 1, 0, 0, 0, 4, 0, 0, 0, 0x3D, 0xD8, 0x00, 0xDE, 7, 0xFF, 0xDB, 0xFF, 0xDF}}));
+
+    QORPropertySet read;
+    EXPECT_TRUE(read.Deserialize(blob));
+    std::wstring text;
+    EXPECT_TRUE(read.GetWString(L"\U0001F600", text));
+    EXPECT_EQ(text, L"\U0010FFFF");
+}
+
+TEST(QORPropertySetBlob, LoneSurrogatesComeBackAsTheyWere) {
+    const Bytes blob = Record("A", 7, {0x00, 0xDC, 0x3D, 0xD8, 'x', 0, 0x3D, 0xD8});
+    QORPropertySet set;
+    Bytes written;
+    EXPECT_TRUE(set.Deserialize(blob) && set.Serialize(written));
+    EXPECT_EQ(written, blob);
 }
 
 TEST(QORPropertySetBlob, EveryTypeSurvivesAndWhatCannotBeReadBackIsLeftOut) {
