@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cmath>
 
 #include "common/values/ControlTexts.h"
@@ -40,6 +41,24 @@ TEST(QORVEKValue, ReadsTheLeadingNumberOfAText) {
     for (const auto& [text, expected] : cases) {
         EXPECT_EQ(QORVEKValue("A", text).GetInt(), expected) << text;
     }
+}
+
+TEST(QORVEKValue, NumbersReadAndPrintTheSameInALocaleWithADecimalComma) {
+    // The names of a German locale on Windows and on Linux.
+    const char* const locale = std::setlocale(LC_ALL, "German_Germany.1252") != nullptr
+                                   ? "German_Germany.1252"
+                                   : std::setlocale(LC_ALL, "de_DE.UTF-8");
+    if (locale == nullptr) {
+        GTEST_SKIP() << "No German locale here";
+    }
+    ASSERT_STREQ(std::localeconv()->decimal_point, ",");
+    const int32_t number = QORVEKValue("A", "1.5e2").GetInt();
+    std::string text;
+    QORAnyValFloat(-0.25f).ToString(text);
+    std::setlocale(LC_ALL, "C");
+
+    EXPECT_EQ(number, 150);
+    EXPECT_EQ(text, "-0.25");
 }
 
 TEST(QORVEKValue, OnlyIntegersAndFloatsAreNumbers) {
