@@ -12,6 +12,7 @@
 #include "engine/orvix_params.h"
 #include "engine/orvix_results.h"
 #include "engine/orvix_tuning.h"
+#include "support/engine_memory.h"
 #include "support/signals.h"
 
 namespace test {
@@ -20,27 +21,6 @@ inline constexpr double kDynamicsRate = 48000;
 
 /// Full scale inside the chain.
 inline constexpr float kHeadroom = 1.0F / 256;
-
-/// Memory of exactly the asked size, misaligned and not zeroed: the worst that a caller may hand to a create.
-class DirtyBlock {
-public:
-    explicit DirtyBlock(size_t size) : bytes(size + 1, 0xA5) {}
-    void* Get() { return bytes.data() + 1; }
-
-private:
-    std::vector<uint8_t> bytes;
-};
-
-/// An allocation callback that hands out `DirtyBlock`s, and fails after `remaining` of them.
-struct LimitedHeap {
-    int remaining;
-    std::vector<DirtyBlock> blocks{};
-
-    static void* Alloc(uint32_t size, void* /*reserved*/, void* ctx) {
-        auto& heap = *static_cast<LimitedHeap*>(ctx);
-        return heap.remaining-- > 0 ? heap.blocks.emplace_back(size).Get() : nullptr;
-    }
-};
 
 struct StereoSignal {
     Signal left;

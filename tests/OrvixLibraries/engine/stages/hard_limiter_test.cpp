@@ -24,7 +24,7 @@ public:
 
     Signal Run(const Signal& in) { return Run({in, in}).left; }
 
-    DirtyBlock block{orvixHardLimiterGetSize()};
+    CallerBlock block{orvixHardLimiterGetSize()};
     OrvixHardLimiter* stage = nullptr;
 };
 

@@ -36,7 +36,7 @@ public:
         return Run(channels);
     }
 
-    DirtyBlock block;
+    CallerBlock block;
     OrvixLc* stage = nullptr;
 };
 

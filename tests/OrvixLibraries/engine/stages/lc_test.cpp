@@ -133,8 +133,8 @@ TEST(Lc, RefusesWhatIsOutOfRange) {
 
     const uint32_t channels = 2;
     OrvixLc* other = nullptr;
-    LimitedHeap heap{2};
-    const OrvixAllocator allocator = {LimitedHeap::Alloc, nullptr, &heap};
+    BlockSource heap{.limit = 2};
+    const OrvixAllocator allocator = {BlockSource::Allocate, nullptr, &heap};
     EXPECT_EQ(orvixLcCreate(&other, nullptr, &allocator, &channels), kOrvixErrNoMemory);
     EXPECT_EQ(orvixLcCreate(&other, nullptr, nullptr, &channels), kOrvixErrNoMemory);
     EXPECT_EQ(other, nullptr);

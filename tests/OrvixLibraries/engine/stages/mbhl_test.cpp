@@ -54,7 +54,7 @@ public:
         return ToDb(AmplitudeAt(Samples(out).last(4096), hz, kDynamicsRate));
     }
 
-    DirtyBlock block{orvixMbhlGetSize()};
+    CallerBlock block{orvixMbhlGetSize()};
     OrvixMbhl* stage = nullptr;
 };
 
@@ -228,11 +228,11 @@ TEST(Mbhl, WholeRecordStopsAtTheFirstRefusal) {
 }
 
 TEST(Mbhl, CreateReportsEachFailedAllocation) {
-    constexpr int kPieces = 6;
-    for (int granted = 0; granted <= kPieces; ++granted) {
-        LimitedHeap heap{granted};
+    constexpr size_t kPieces = 6;
+    for (size_t granted = 0; granted <= kPieces; ++granted) {
+        BlockSource heap{.limit = granted};
         OrvixMbhl* stage = nullptr;
-        EXPECT_EQ(orvixMbhlCreate(&stage, nullptr, LimitedHeap::Alloc, &heap),
+        EXPECT_EQ(orvixMbhlCreate(&stage, nullptr, BlockSource::Allocate, &heap),
                   granted < kPieces ? kOrvixErrCommonAlloc : kOrvixOk);
         EXPECT_EQ(stage != nullptr, granted == kPieces);
     }

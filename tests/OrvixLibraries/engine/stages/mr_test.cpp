@@ -31,7 +31,7 @@ public:
         return signal;
     }
 
-    DirtyBlock block{orvixMrGetSize()};
+    CallerBlock block{orvixMrGetSize()};
     OrvixMr* stage = nullptr;
 };
 

@@ -45,7 +45,7 @@ public:
                     AmplitudeAt(SecondHalf(out), 8000, stage->sampleRate));
     }
 
-    DirtyBlock block{orvixSublmGetSize()};
+    CallerBlock block{orvixSublmGetSize()};
     OrvixSublm* stage = nullptr;
 };
 
