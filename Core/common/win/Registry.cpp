@@ -118,11 +118,6 @@ std::optional<uint32_t> ReadRegistryDword(HKEY key, const wchar_t* name) {
     return value ? value->AsDword() : std::nullopt;
 }
 
-std::optional<std::wstring> ReadRegistryString(HKEY key, const wchar_t* name) {
-    const std::optional<RegistryValue> value = ReadRegistryRaw(key, name);
-    return value ? value->AsString() : std::nullopt;
-}
-
 std::optional<std::vector<uint8_t>> ReadRegistryBinary(HKEY key, const wchar_t* name) {
     std::optional<RegistryValue> value = ReadRegistryRaw(key, name);
     if (!value || value->type != REG_BINARY) {
@@ -160,11 +155,5 @@ bool DeleteRegistryValue(HKEY key, const wchar_t* name) {
 std::vector<std::wstring> ListRegistryValues(HKEY key) {
     return ListNames([key](DWORD index, wchar_t* name, DWORD* length) {
         return RegEnumValueW(key, index, name, length, nullptr, nullptr, nullptr, nullptr);
-    });
-}
-
-std::vector<std::wstring> ListRegistrySubkeys(HKEY key) {
-    return ListNames([key](DWORD index, wchar_t* name, DWORD* length) {
-        return RegEnumKeyExW(key, index, name, length, nullptr, nullptr, nullptr, nullptr);
     });
 }

@@ -36,9 +36,8 @@ struct RegistryValue {
 };
 
 std::optional<RegistryValue> ReadRegistryRaw(HKEY key, const wchar_t* name);
-/// These three are also empty for a value of another type; see RegistryValue.
+/// These two are also empty for a value of another type; see RegistryValue.
 std::optional<uint32_t> ReadRegistryDword(HKEY key, const wchar_t* name);
-std::optional<std::wstring> ReadRegistryString(HKEY key, const wchar_t* name);
 std::optional<std::vector<uint8_t>> ReadRegistryBinary(HKEY key, const wchar_t* name);
 
 bool WriteRegistryRaw(HKEY key, const wchar_t* name, DWORD type, std::span<const uint8_t> data);
@@ -52,5 +51,3 @@ bool DeleteRegistryValue(HKEY key, const wchar_t* name);
 
 /// In the registry's order, up to the first failure.
 std::vector<std::wstring> ListRegistryValues(HKEY key);
-/// Likewise; the key needs KEY_ENUMERATE_SUB_KEYS.
-std::vector<std::wstring> ListRegistrySubkeys(HKEY key);
