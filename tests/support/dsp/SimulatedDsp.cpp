@@ -77,10 +77,6 @@ int32_t SimulatedDsp::Word(uint32_t id, size_t offset) const {
     return Get<int32_t>(Block(id), offset);
 }
 
-int16_t SimulatedDsp::HalfWord(uint32_t id, size_t offset) const {
-    return Get<int16_t>(Block(id), offset);
-}
-
 void SimulatedDsp::SetBlock(uint32_t id, Bytes block) {
     const std::lock_guard lock(mutex);
     blocks[id] = std::move(block);

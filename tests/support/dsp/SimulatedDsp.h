@@ -27,9 +27,8 @@ public:
 
     /// The block as it was last written; empty when it never was.
     Bytes Block(uint32_t id) const;
-    /// A 32-bit or 16-bit field of it.
+    /// A 32-bit field of it.
     int32_t Word(uint32_t id, size_t offset) const;
-    int16_t HalfWord(uint32_t id, size_t offset) const;
     /// Puts a block there, as another program would have left it.
     void SetBlock(uint32_t id, Bytes block);
 

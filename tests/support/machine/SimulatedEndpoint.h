@@ -11,7 +11,6 @@
 namespace test {
 
 /// Names of values in an endpoint's Properties key.
-inline constexpr wchar_t kSettingsPathValue[] = L"{7A8B74C8-FA66-4460-8542-D6119C59E9D4},0";
 inline constexpr wchar_t kConfigFileValue[] = L"{7A8B74C8-FA66-4460-8542-D6119C59E9D4},2";
 inline constexpr wchar_t kAdapterNameValue[] = L"{b3f8fa53-0004-438e-9003-51a46e139bfc},6";
 inline constexpr wchar_t kDescriptionValue[] = L"{a45c254e-df1c-4efd-8020-67d146a850e0},2";
