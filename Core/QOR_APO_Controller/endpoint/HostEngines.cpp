@@ -96,21 +96,21 @@ void HostEngines::Apply(const QORAPOOperatingMode& mode, const QORVEKValue& cont
 }
 
 void HostEngines::ExportFor(const QORAPOOperatingMode& mode, const QORVEKValue& control, QORPropertyStoreAPI& store,
-                            IMMDevice* device) {
+                            const QOREndpointArg& endpoint) {
     for (const Chain& chain : chains) {
         if (chain.Takes(mode, control)) {
-            chain.Store48k(kNONE, store, device);
-            chain.Store44k(kNONE, store, device);
+            chain.Store48k(kNONE, store, endpoint);
+            chain.Store44k(kNONE, store, endpoint);
         }
     }
 }
 
 void HostEngines::ExportAll(const QORAPOOperatingMode& mode, APOMODES signalMode, QORPropertyStoreAPI& store,
-                            IMMDevice* device) {
+                            const QOREndpointArg& endpoint) {
     for (const Chain& chain : chains) {
         if (HasProcess(mode, chain.slot)) {
-            chain.Store44k(signalMode, store, device);
-            chain.Store48k(signalMode, store, device);
+            chain.Store44k(signalMode, store, endpoint);
+            chain.Store48k(signalMode, store, endpoint);
         }
     }
 }
@@ -119,10 +119,12 @@ bool HostEngines::Chain::Takes(const QORAPOOperatingMode& mode, const QORVEKValu
     return HasProcess(mode, slot) && SlotOf(control.name).value_or(slot) == slot;
 }
 
-void HostEngines::Chain::Store44k(APOMODES signalMode, QORPropertyStoreAPI& store, IMMDevice* device) const {
-    store.SetSlotBlob44k(slot, ExportTuning(*at44k), device, signalMode);
+void HostEngines::Chain::Store44k(APOMODES signalMode, QORPropertyStoreAPI& store,
+                                  const QOREndpointArg& endpoint) const {
+    store.SetSlotBlob44k(slot, ExportTuning(*at44k), endpoint, signalMode);
 }
 
-void HostEngines::Chain::Store48k(APOMODES signalMode, QORPropertyStoreAPI& store, IMMDevice* device) const {
-    store.SetSlotBlob48k(slot, ExportTuning(*at48k), device, signalMode);
+void HostEngines::Chain::Store48k(APOMODES signalMode, QORPropertyStoreAPI& store,
+                                  const QOREndpointArg& endpoint) const {
+    store.SetSlotBlob48k(slot, ExportTuning(*at48k), endpoint, signalMode);
 }

@@ -27,11 +27,13 @@ public:
     /// Sets a control in the slot that its name begins with, or in all when it names none.
     void Apply(const QORAPOOperatingMode& mode, const QORVEKValue& control);
 
-    /// Stores the blobs of the slots that `control` goes to, as their latest state.
+    /// Stores the blobs of the slots that `control` goes to, as their latest state. The endpoint is named once for all
+    /// blobs: a device is asked for its id each time it is turned into an endpoint.
     void ExportFor(const QORAPOOperatingMode& mode, const QORVEKValue& control, QORPropertyStoreAPI& store,
-                   IMMDevice* device);
+                   const QOREndpointArg& endpoint);
     /// Stores the blobs of all slots for a signal-processing mode.
-    void ExportAll(const QORAPOOperatingMode& mode, APOMODES signalMode, QORPropertyStoreAPI& store, IMMDevice* device);
+    void ExportAll(const QORAPOOperatingMode& mode, APOMODES signalMode, QORPropertyStoreAPI& store,
+                   const QOREndpointArg& endpoint);
 
     /// Kept by those who apply values.
     HeldValues held;
@@ -39,8 +41,8 @@ public:
 private:
     struct Chain {
         bool Takes(const QORAPOOperatingMode& mode, const QORVEKValue& control) const;
-        void Store44k(APOMODES signalMode, QORPropertyStoreAPI& store, IMMDevice* device) const;
-        void Store48k(APOMODES signalMode, QORPropertyStoreAPI& store, IMMDevice* device) const;
+        void Store44k(APOMODES signalMode, QORPropertyStoreAPI& store, const QOREndpointArg& endpoint) const;
+        void Store48k(APOMODES signalMode, QORPropertyStoreAPI& store, const QOREndpointArg& endpoint) const;
 
         QORAPOLocation slot = kLocationSFX;
         std::unique_ptr<QORTech_Orvix> at44k;

@@ -6,10 +6,18 @@
 
 namespace {
 
-/// False for a type that no control can hold.
+/// Same type and the very same value. Equals() reads the other's text only up to its first NUL, so both are asked.
+bool HoldsAlready(const QORVEKValue& control, const QORAnyVal& value) {
+    return control.value != nullptr && control.value->Equals(&value) && value.Equals(control.value.get());
+}
+
+/// False for a type that no control can hold. Values never change, so one that the control holds already stays: most
+/// updates of a mode's list change few of its controls.
 bool AssignToControl(const QORAnyVal& value, QORVEKValue& control) {
     if (value.GetType() == QORAnyValType::kLong || value.GetType() == QORAnyValType::kAString) {
-        control.value = value.Clone();
+        if (!HoldsAlready(control, value)) {
+            control.value = value.Clone();
+        }
         return true;
     }
     if (const auto* wide = value.As<QORAnyValWString>()) {

@@ -1,5 +1,6 @@
 #include "common/settings/QORPropertyKeys.h"
 
+#include <array>
 #include <string_view>
 
 #include "common/endpoints/QORAPOClassIds.h"
@@ -18,13 +19,30 @@ struct PidRange {
 constexpr PidRange kPidRanges[] = {{101, 101}, {103, 142}, {201, 207}, {301, 302}, {304, 314},
                                    {401, 402}, {404, 414}, {501, 502}, {504, 514}, {601, 602}};
 
+/// The APO class whose store holds each block of ids.
+constexpr const GUID* kClassOfBlock[] = {nullptr,       &kEndpointWideApoClass, &kEndpointWideApoClass, &kSfxApoClass,
+                                         &kMfxApoClass, &kEfxApoClass,          &kEfxApoClass};
+
 /// Null for an id that lies in no block.
 const GUID* ApoClassOf(uint32_t pid) {
-    constexpr const GUID* kClassOfBlock[] = {nullptr,       &kEndpointWideApoClass, &kEndpointWideApoClass,
-                                             &kSfxApoClass, &kMfxApoClass,          &kEfxApoClass,
-                                             &kEfxApoClass};
     const uint32_t block = pid / kPidBlockSize;
     return block < std::size(kClassOfBlock) ? kClassOfBlock[block] : nullptr;
+}
+
+/// ApoClassOf() as text, empty for no class. Made once: the registry fallback asks at every write.
+const std::string& ClassTextOf(uint32_t pid) {
+    static const auto texts = [] {
+        std::array<std::string, std::size(kClassOfBlock)> made;
+        for (size_t block = 0; block < made.size(); ++block) {
+            if (kClassOfBlock[block] != nullptr) {
+                QORGuidToText(*kClassOfBlock[block], made[block]);
+            }
+        }
+        return made;
+    }();
+    static const std::string none;
+    const uint32_t block = pid / kPidBlockSize;
+    return block < texts.size() ? texts[block] : none;
 }
 
 std::vector<QORCapxKeyRow> BuildPropertyKeyTable() {
@@ -55,10 +73,5 @@ std::string GetApoClassForKey(const std::wstring& keyText) {
         return {};
     }
     const int32_t pid = ParseLeadingInt(std::wstring_view(keyText).substr(comma + 1));
-    const GUID* apoClass = pid > 0 ? ApoClassOf(pid) : nullptr;
-    std::string text;
-    if (apoClass != nullptr) {
-        QORGuidToText(*apoClass, text);
-    }
-    return text;
+    return pid > 0 ? ClassTextOf(pid) : std::string();
 }
