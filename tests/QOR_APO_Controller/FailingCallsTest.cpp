@@ -1,5 +1,8 @@
 // A client's main road, walked once for every call into the machine that can fail on it.
 
+#include <set>
+#include <string>
+
 #include "QOR_APO_Controller/OffloadTest.h"
 
 namespace test {
@@ -36,22 +39,25 @@ protected:
             if (SUCCEEDED(SetValue(movie, kLowDecay, 100 + round))) {
                 saved.decay = 100 + round;
             }
-            // A DSP that refuses fails this call though the switch is saved, so a failure tells nothing.
-            saved.processing = SUCCEEDED(endpoint->put_APOOnOff(round % 2)) ? round % 2 : kUnknown;
+            // Off and on again, so that every walk takes the same road. A DSP that refuses fails this call though the
+            // switch is saved, so a failure tells nothing.
+            endpoint->put_APOOnOff(FALSE);
+            saved.processing = SUCCEEDED(endpoint->put_APOOnOff(TRUE)) ? TRUE : kUnknown;
         } catch (const ComFailure& failure) {
             EXPECT_FALSE(machine.faults.LastFailedCall().empty()) << failure.what();
         }
     }
 
-    /// An endpoint object reads the stored mode on every request, and makes a new object for it.
-    void ExpectFoundByNewObjects(const Endpoint& endpoint, const Saved& saved) {
+    /// Reads with a new endpoint object, and then selects the default mode again through the old one.
+    void ExpectFoundByNewObjects(const Endpoint& witness, const Saved& saved) {
         machine.registry.MakeWritable(speakers->SettingsKey());
+        const Endpoint endpoint = library.OpenEndpoint();
         EXPECT_EQ(NameOf(CurrentMode(endpoint)), saved.mode);
         EXPECT_EQ(ValueOf(FindMode(endpoint, Movie().Key()), kLowDecay), saved.decay);
         if (saved.processing != kUnknown) {
             EXPECT_EQ(Get(endpoint, &IQOREndpointInfo4::get_APOOnOff), saved.processing);
         }
-        Must(endpoint->SetDefault());
+        Must(witness->SetDefault());
     }
 
     static constexpr LONG kUnknown = -1;
@@ -63,24 +69,41 @@ TEST_P(FailingCallsTest, NothingLeaksAndWhatWasReportedSavedIsThere) {
     const long references = machine.faults.LiveReferences();
     Must(system->InitializeSystem(nullptr));
 
+    // A walk without failures gives the length of the road, once the process has filled its caches.
     Saved saved;
-    LONG failures = 0;
-    for (bool failed = true; failed && !HasFailure(); failures += failed) {
-        machine.faults.FailNthCall(failures + 1);
+    machine.faults.Reset();
+    WalkMainRoad(0, saved);
+    const size_t roadCalls = machine.faults.Calls();
+    const std::set<std::string, std::less<>> roadCallNames = machine.faults.CallNames();
+    EXPECT_EQ(machine.faults.LiveReferences(), references);
+    ExpectFoundByNewObjects(witness, saved);
+    ASSERT_GT(roadCalls, 50U);
+
+    std::set<std::string, std::less<>> failedCallNames;
+    size_t n = 1;
+    for (bool failed = true; failed && !HasFailure(); n += failed) {
+        machine.faults.FailNthCall(n);
         saved.mode = Music().Key();
-        WalkMainRoad(failures, saved);
+        WalkMainRoad(static_cast<LONG>(n), saved);
 
         const std::string call = machine.faults.LastFailedCall();
-        SCOPED_TRACE("call " + std::to_string(failures + 1) + ", " + call);
+        SCOPED_TRACE("call " + std::to_string(n) + ", " + call);
         failed = !call.empty();
+        failedCallNames.insert(call);
         machine.faults.Reset();
         EXPECT_EQ(machine.faults.LiveReferences(), references);
         ExpectFoundByNewObjects(witness, saved);
     }
-    // The last walk met no failure.
-    EXPECT_GT(failures, 50);
-    EXPECT_EQ(saved.decay, GetParam().readOnlySettings ? 300 : 100 + failures);
-    RecordProperty("calls", static_cast<int>(failures));
+    if (HasFailure()) {
+        return;
+    }
+    // The sweep failed each call of the road once, so every kind of call on it, the DSP driver's included. The last
+    // walk met no failure.
+    EXPECT_EQ(n - 1, roadCalls);
+    failedCallNames.erase("");
+    EXPECT_EQ(failedCallNames, roadCallNames);
+    EXPECT_EQ(saved.decay, GetParam().readOnlySettings ? 300 : 100 + static_cast<LONG>(n));
+    RecordProperty("calls", static_cast<int>(roadCalls));
 }
 
 INSTANTIATE_TEST_SUITE_P(, FailingCallsTest,

@@ -47,6 +47,15 @@ size_t FaultInjector::Calls(std::string_view call) const {
     return found == counts.end() ? 0 : found->second;
 }
 
+std::set<std::string, std::less<>> FaultInjector::CallNames() const {
+    const std::lock_guard lock(mutex);
+    std::set<std::string, std::less<>> names;
+    for (const auto& [call, count] : counts) {
+        names.insert(call);
+    }
+    return names;
+}
+
 std::string FaultInjector::LastFailedCall() const {
     const std::lock_guard lock(mutex);
     return lastFailedCall;

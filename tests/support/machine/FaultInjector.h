@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -26,6 +27,8 @@ public:
     /// Calls since the last Reset, failed ones included.
     size_t Calls() const;
     size_t Calls(std::string_view call) const;
+    /// The names of the calls since the last Reset.
+    std::set<std::string, std::less<>> CallNames() const;
     /// The name of the last call that was made to fail; empty when none was. A sweep over n ends when it stays empty.
     std::string LastFailedCall() const;
 
