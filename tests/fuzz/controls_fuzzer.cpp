@@ -101,11 +101,17 @@ public:
     /// What the controller exports, an audio processing object must be able to import.
     void CheckRoundTrip() {
         OrvixTuningBlob exported = host.Blob();
+        const bool held = exported.fader.holdState != 0;
         exported.fader = {};  // Saved in mid-fade, it holds a phase that is no mode.
         Host other;
         EXPECT_TRUE(other.wrapper.ImportTuning(BytesOf(exported)));
         OrvixTuningBlob again = other.Blob();
         again.tuning.settings.geq = exported.tuning.settings.geq;  // Each wrapper exports its own tone controls.
+        if (held) {
+            // A held instance records the 10-band EQ that its export asks for, and reports the band type that its chain
+            // still has. The other wrapper is not held, so its export has the 10 bands.
+            again.tuning.settings.geqBandType = exported.tuning.settings.geqBandType;
+        }
         EXPECT_TRUE(BytesOf(again.tuning) == BytesOf(exported.tuning));
     }
 
