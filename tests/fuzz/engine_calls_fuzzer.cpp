@@ -123,10 +123,13 @@ public:
     /// The engine replaces samples that are not finite, so a filter that has blown up shows only as lasting silence.
     /// A sound tuning and a reset must end that.
     void CheckRecovery(Arguments& /*arguments*/) {
-        // Gains glide to their new values. The active EQ's reset keeps part of its state, which can carry a blown-up
-        // value into the DC cut, and that lets go of it in about a second.
+        // Gains glide to their new values. The active EQ's reset clears only its first section, so the others can
+        // keep a blown-up value, finite but up to the largest float. The sound coefficients end that within a block,
+        // but the DC cut lets go of what it was given by only 140 dB a second (its pole lies at 0.99967), and the
+        // limiter, which holds both channels at one gain, remembers it for its loudness window of 1.6 s after that. Up
+        // to 5.8 s were measured.
         constexpr size_t kAttemptFrames = 4 * kBlock;
-        constexpr int kAttempts = 3 * 48000 / kAttemptFrames;
+        constexpr int kAttempts = 10 * 48000 / kAttemptFrames;
         constexpr double kAudible = 1e-4;
         for (const OrvixParamId off :
              {kOrvixParamFader, kOrvixParamFadeOnChange, kOrvixParamHoldState, kOrvixParamBalance}) {
