@@ -32,7 +32,7 @@ public:
     STDMETHODIMP_(ULONG) Release() final { return outer != nullptr ? outer->Release() : ReleaseOwnReference(); }
 
     /// Makes a new object part of `controller`, which is not counted. Answers the inner unknown, which takes over
-    /// the maker's reference.
+    /// the reference that the new object was created with.
     IUnknown* Aggregate(IUnknown* controller) {
         outer = controller;
         return &inner;
