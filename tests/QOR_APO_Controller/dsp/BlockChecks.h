@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -50,15 +49,9 @@ inline DspBytes Patched(DspByteView block, const Fields& fields, size_t base = 0
     return patched;
 }
 
-/// `actual` is `before` with nothing but `changes`. A wide word may be off by what single precision loses.
-inline void ExpectChanges(DspByteView before, DspByteView actual, Fields changes, size_t base = 0) {
+/// `actual` is `before` with nothing but `changes`, word for word.
+inline void ExpectChanges(DspByteView before, DspByteView actual, const Fields& changes, size_t base = 0) {
     ASSERT_EQ(actual.size(), before.size());
-    for (Field& field : changes) {
-        const auto word = ReadRecord<int32_t>(actual.subspan(base + field.offset));
-        if (field.width == 4 && field.value > 1 << 24 && std::abs(1.0 * word - field.value) < field.value * 3e-7) {
-            field.value = word;
-        }
-    }
     const DspBytes expected = Patched(before, changes, base);
     for (size_t offset = 0; offset < expected.size(); offset += 4) {
         EXPECT_EQ(ReadRecord<int32_t>(actual.subspan(offset)),
@@ -84,9 +77,10 @@ void ExpectFills(const Block& start, const Fill& fill, const std::vector<FillCas
     }
 }
 
-/// -6 dB in three formats.
+/// -6 dB in three formats. The gain is worked out in single precision, where it is 8408526 × 2^-24: its Q23 form is
+/// exact and its Q31 form ends in seven zero bits.
 constexpr int16_t kMinus6DbQ15 = 16423;
-constexpr int32_t kMinus6DbQ23 = 4204263;
-constexpr int32_t kMinus6DbQ31 = 1076291389;
+constexpr int32_t kMinus6DbQ23 = 8408526 >> 1;
+constexpr int32_t kMinus6DbQ31 = 8408526 << 7;
 
 }  // namespace test

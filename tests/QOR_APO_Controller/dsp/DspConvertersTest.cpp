@@ -1,5 +1,6 @@
 #include "QOR_APO_Controller/dsp/DspConverters.h"
 
+#include <cmath>
 #include <functional>
 #include <tuple>
 
@@ -31,22 +32,24 @@ TEST(DspConverters, FixedPointRoundsAwayFromZeroAndSaturates) {
 TEST(DspConverters, LevelsBecomeGainsWithinTheLimitsOfTheirControl) {
     const char* const boost = "EFX:Orvix-MBHL Boost";
     const char* const makeup = "EFX:Orvix-MBHL High Makeup Gain";
-    const std::tuple<const char*, Controls, double> cases[] = {
-        {"Gain", {{"Gain", 0}}, 1.0},
-        {"Gain", {{"Gain", "200"}}, 10.0},
-        {"Gain", {{"Gain", INT32_MIN}}, 0.0},
-        {boost, {{boost, 200}}, 8.0},
-        {boost, {{boost, INT32_MAX}}, 8.0},
-        {boost, {{boost, -300}}, 0.039},
-        {makeup, {{makeup, 600}}, 256.00003},
-        {makeup, {{makeup, -600}}, 0.004},
-        {boost, {{boost, 0}, {"EFX:Orvix-MBHL Boost Float", "12.5x"}}, 12.5},
-        {"Gain", {{"Gain Float", "loud"}}, 0.0},
+    // Words in Q20. The limits are single-precision numbers: 0.039 is 40894.46 units, 0.004 is 4194.30 and the makeup
+    // gain's bound 0x43800001 is 256 + 2^-15, 32 units above 2^28.
+    const std::tuple<const char*, Controls, int32_t> cases[] = {
+        {"Gain", {{"Gain", 0}}, 1 << 20},
+        {"Gain", {{"Gain", "200"}}, 10 << 20},
+        {"Gain", {{"Gain", INT32_MIN}}, 0},
+        {boost, {{boost, 200}}, 8 << 20},
+        {boost, {{boost, INT32_MAX}}, 8 << 20},
+        {boost, {{boost, -300}}, 40894},
+        {makeup, {{makeup, 600}}, (1 << 28) + 32},
+        {makeup, {{makeup, -600}}, 4194},
+        {boost, {{boost, 0}, {"EFX:Orvix-MBHL Boost Float", "12.5x"}}, 25 << 19},
+        {"Gain", {{"Gain Float", "loud"}}, 0},
     };
-    for (const auto& [name, controls, gain] : cases) {
+    for (const auto& [name, controls, expected] : cases) {
         int32_t word = -1;
         intel::SetDbValue(name, MapOf(controls), &word, 10.0F, 12, true);
-        EXPECT_NEAR(word, gain * (1 << 20), 2.0) << controls.back().name << " = " << controls.back().GetString();
+        EXPECT_EQ(word, expected) << controls.back().name << " = " << controls.back().GetString();
     }
 }
 
