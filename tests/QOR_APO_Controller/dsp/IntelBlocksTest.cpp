@@ -67,6 +67,29 @@ TEST(IntelBlocks, OutputAndRoomFields) {
                 });
 }
 
+/// A block as the DSP answered it, with `fields` where the firmware put them.
+template <typename Block>
+Block AsRead(const Fields& fields) {
+    return ReadRecord<Block>(Patched(BytesOf(Block{}), fields));
+}
+
+TEST(IntelBlocks, SwitchesAndTheSpeakerSizeOutsideTheirRangeAreReplaced) {
+    // A missing control leaves its field as the DSP answered, so only the DSP can put these out of range. A switch is
+    // unsigned: -1 lies above 1 as well.
+    const auto update = [](const auto& map, auto& block) { UpdateOutputControls(map, block); };
+    ExpectFills(AsRead<IntelControlBlockCML>({{0, 2}, {4, 2}, {16, 2}, {20, -1}}), update,
+                {{{}, {{0, 0}, {4, 0}, {16, 1}, {20, 1}}}});
+    ExpectFills(AsRead<IntelControlBlockTGL>({{4, -1}, {8, -1}, {12, 2}}), update, {{{}, {{4, 0}, {8, 1}, {12, 1}}}});
+    ExpectFills(AsRead<IntelControlBlockCML>({{232, 2}}), FillActiveEQControls, {{{}, {{232, 1}}}});
+    ExpectFills(AsRead<IntelControlBlockCML>({{232, -1}}), FillActiveEQControls, {{{}, {{232, 1}}}});
+
+    // Without its controls the bass level is 0, which is below the lowest level.
+    const Field safeBassLevel{8, 0x2AB0D48D};
+    ExpectFills(AsRead<IntelSUBLMFields>({{12, 13}}), FillSUBLMControls, {{{}, {safeBassLevel, {12, 2}}}});
+    ExpectFills(AsRead<IntelSUBLMFields>({{12, -1}}), FillSUBLMControls, {{{}, {safeBassLevel, {12, 2}}}});
+    ExpectFills(AsRead<IntelSUBLMFields>({{12, 12}}), FillSUBLMControls, {{{}, {safeBassLevel}}});
+}
+
 TEST(IntelBlocks, GraphicEqAndTreble) {
     const Field on{4, 1};
     ExpectFills(IntelGEQArea{},
