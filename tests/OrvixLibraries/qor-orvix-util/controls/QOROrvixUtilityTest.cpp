@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "OrvixLibraries/qor-orvix-util/host_fixture.h"
+#include "qor-orvix-util/controls/ControlConversion.h"
 #include "qor-orvix-util/filter_design/records.h"
 
 namespace {
@@ -59,6 +60,18 @@ TEST_F(OrvixUtility, AValueOfTheWrongKindOrOutOfRangeChangesNothing) {
         EXPECT_EQ(Get(c.name), before) << c.name;
     }
     EXPECT_EQ(Set("No such row", QORTechValue(0)), kTechBadIndex);
+}
+
+TEST_F(OrvixUtility, TheAmbiOutputGainIsAQ15NumberInA32BitWord) {
+    // Single-precision 10^(dB / 20) times 2^15, rounded half away from zero and saturated to 16 bits, then widened:
+    // the engine reads four bytes for this parameter.
+    const std::pair<float, int32_t> cases[] = {{-60.2F, 32}, {-20.0F, 3277}, {-6.0F, 16423}, {0.0F, 32767}};
+    const QORTechControlDef& row = OrvixControlCatalogue()[RowOf("AMBI Output Gain")];
+    for (const auto& [db, word] : cases) {
+        EXPECT_EQ(ConvertDecibels(db, row), EngineWord(word)) << db;
+        Set("AMBI Output Gain", QORTechValue(db));
+        EXPECT_EQ(Parameter(kOrvixParamAmbiOutputGain), word) << db;
+    }
 }
 
 TEST_F(OrvixUtility, TheFiveBandEqIsSetButLeftOutOfTheExport) {
