@@ -38,6 +38,9 @@ int32_t Read(Host& host, Place place) {
 /// At the minimum, the default and the maximum.
 using Words = std::array<int32_t, 3>;
 
+/// -18 dB in Q31. The gain is worked out in single precision, where it is 8448506 × 2^-26.
+constexpr int32_t kMinus18DbQ31 = 8448506 << 5;
+
 struct NumberRow {
     const char* name;
     Words values;
@@ -125,9 +128,9 @@ const NumberRow kNumberRows[] = {
     {"MBHL Boost", {-482, 0, 181}, Word(102), Words{40894, 1048576, 8388608}},
     {"MBHL Low Cross", {40, 300, 1200}, Word(103)},
     {"MBHL Mid Cross", {800, 2000, 10000}, Word(104)},
-    {"MBHL Low Thresh", {-540, -180, 0}, Word(105), Words{4294968, 270352174, INT32_MAX}},
-    {"MBHL Mid Thresh", {-540, -180, 0}, Word(106), Words{4294968, 270352174, INT32_MAX}},
-    {"MBHL High Thresh", {-540, -180, 0}, Word(107), Words{4294968, 270352174, INT32_MAX}},
+    {"MBHL Low Thresh", {-540, -180, 0}, Word(105), Words{4294968, kMinus18DbQ31, INT32_MAX}},
+    {"MBHL Mid Thresh", {-540, -180, 0}, Word(106), Words{4294968, kMinus18DbQ31, INT32_MAX}},
+    {"MBHL High Thresh", {-540, -180, 0}, Word(107), Words{4294968, kMinus18DbQ31, INT32_MAX}},
     {"MBHL Low Makeup Gain", {-480, 0, 482}, Word(108), Words{33554, 8388608, INT32_MAX}},
     {"MBHL Mid Makeup Gain", {-480, 0, 482}, Word(109), Words{33554, 8388608, INT32_MAX}},
     {"MBHL High Makeup Gain", {-480, 0, 482}, Word(110), Words{33554, 8388608, INT32_MAX}},
@@ -223,10 +226,8 @@ TEST(ControlCatalogue, Has115DistinctNamesAndTheseTestsCoverThem) {
 
 void ExpectWord(Host& host, const NumberRow& row, size_t which) {
     const int32_t expected = row.words.value_or(row.values)[which];
-    // A gain that comes from pow() may be a few float steps off; that only shows in the widest words.
-    const double tolerance = expected > (1 << 24) && expected < INT32_MAX ? expected * 5e-7 : 0;
     if (row.place.size != 0) {
-        EXPECT_NEAR(Read(host, row.place), expected, tolerance) << "at " << row.values[which];
+        EXPECT_EQ(Read(host, row.place), expected) << "at " << row.values[which];
     }
 }
 
