@@ -6,13 +6,10 @@
 #include "common/win/ModuleFolders.h"
 
 STDMETHODIMP CQORAPOSystem::EnumerateQOREndpoints(IQOREndpointEnumerator** enumerator) {
-    if (enumerator == nullptr) {
-        return E_POINTER;
-    }
-    if (apoFolder.empty()) {
-        return kResultNotInitialized;
-    }
-    return GuardComCall([&] { return HandOut(CQOREndpointEnumerator::CreateEnumerator(this), enumerator); });
+    return GuardComGetter(enumerator, [&] {
+        return apoFolder.empty() ? kResultNotInitialized
+                                 : HandOut(CQOREndpointEnumerator::CreateEnumerator(this), enumerator);
+    });
 }
 
 STDMETHODIMP CQORAPOSystem::InitializeSystem(BSTR apoPath) {

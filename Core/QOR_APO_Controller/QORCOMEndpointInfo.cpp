@@ -84,15 +84,15 @@ STDMETHODIMP CQORCOMEndpointInfo::GetDspOffloadPlatType(QORDSPOffloadPlatType* t
 }
 
 STDMETHODIMP CQORCOMEndpointInfo::get_FriendlyName(BSTR* name) {
-    return GuardComCall([&] { return WideToBSTR(endpointInfo.friendlyName, name); });
+    return GuardComGetter(name, [&] { return WideToBSTR(endpointInfo.friendlyName, name); });
 }
 
 STDMETHODIMP CQORCOMEndpointInfo::get_ConfigFile(BSTR* path) {
-    return GuardComCall([&] { return WideToBSTR(endpointInfo.configFile, path); });
+    return GuardComGetter(path, [&] { return WideToBSTR(endpointInfo.configFile, path); });
 }
 
 STDMETHODIMP CQORCOMEndpointInfo::get_RegistryPath(BSTR* path) {
-    return GuardComCall([&] { return WideToBSTR(endpointInfo.registryPath, path); });
+    return GuardComGetter(path, [&] { return WideToBSTR(endpointInfo.registryPath, path); });
 }
 
 STDMETHODIMP CQORCOMEndpointInfo::GetConfig(QORAPOEndpointConfig* config) {

@@ -93,12 +93,8 @@ STDMETHODIMP CQORCOMEndpointInfo::put_OpMode(IQOROperatingMode* mode) {
     });
 }
 
-// A failure leaves `mode` as the caller had it.
 STDMETHODIMP CQORCOMEndpointInfo::get_OpMode(IQOROperatingMode** mode) {
-    if (mode == nullptr) {
-        return E_POINTER;
-    }
-    return GuardComCall([&] {
+    return GuardComGetter(mode, [&] {
         const std::wstring key = GetStoredModeKey();
         if (cachedModeKey.empty()) {
             cachedModeKey = key;

@@ -77,7 +77,11 @@ bool CQOROperatingMode::GetValue(QORVEKValue& control) const {
 
 STDMETHODIMP CQOROperatingMode::get_QORAPOControlEnumerator(QORAPOControlType type,
                                                             IQORAPOControlEnumerator** enumerator) {
+    // A bad type is refused before a missing out pointer, and never leaves the caller's pointer as it was.
     if (PassedNumber(type) >= kQORAPO_Cont_NumControls) {
+        if (enumerator != nullptr) {
+            *enumerator = nullptr;
+        }
         return E_INVALIDARG;
     }
     return GuardComGetter(enumerator, [&] {
@@ -87,11 +91,11 @@ STDMETHODIMP CQOROperatingMode::get_QORAPOControlEnumerator(QORAPOControlType ty
 }
 
 STDMETHODIMP CQOROperatingMode::get_Name(BSTR* name) {
-    return GuardComCall([&] { return WideToBSTR(modeKey, name); });
+    return GuardComGetter(name, [&] { return WideToBSTR(modeKey, name); });
 }
 
 STDMETHODIMP CQOROperatingMode::get_DatabaseFileName(BSTR* name) {
-    return GuardComCall([&] { return WideToBSTR(endpoint->Configuration().GetDatabaseFileName(), name); });
+    return GuardComGetter(name, [&] { return WideToBSTR(endpoint->Configuration().GetDatabaseFileName(), name); });
 }
 
 // Answers S_FALSE even when the chain exists: clients read the out value, not the result.

@@ -1,4 +1,6 @@
-#include "QOR_APO_Controller/ControllerTest.h"
+#include <functional>
+
+#include "QOR_APO_Controller/OffloadTest.h"
 
 namespace test {
 namespace {
@@ -146,6 +148,80 @@ TEST_F(EndpointTest, ObjectsOutliveASwitchOfConfiguration) {
     IQOROperatingMode* afterTheLast = music.Get();
     EXPECT_EQ(modes->Next(&afterTheLast), S_FALSE);
     EXPECT_EQ(afterTheLast, nullptr);
+}
+
+TEST_F(OffloadTest, AGetterThatFailsLeavesNoPointerBehind) {
+    const Endpoint endpoint = InstallOn(kAmd);
+    const ComPtr<IQORAPOAmdDSP> amd = Get(endpoint, &IQOREndpointInfo2::GetAmdInterface);
+    const auto intel = library.Create<IQORAPOIntelDSP>(CLSID_QORAPOIntelDSP);  // Open on no device.
+    const Controls controls = ControlsOf(CurrentMode(endpoint));
+    const auto properties = Get(endpoint, &IQOREndpointInfo::get_config_enum);
+    const UniqueBstr missing = Bstr(L"missing.xml");
+    const UniqueBstr unknown = Bstr(L"EFX:Orvix-Unknown");
+
+    // Each call gets one or two out pointers that hold what a client might have left in them.
+    using Call = std::function<HRESULT(void** first, void** second)>;
+    const auto as = [](void** out) { return reinterpret_cast<BSTR*>(out); };
+    const struct {
+        const char* name;
+        Call call;
+        HRESULT result;
+    } cases[] = {
+        {"control enumerator of type 3",
+         [&](void** out, void**) {
+             return CurrentMode(endpoint)->get_QORAPOControlEnumerator(
+                 static_cast<QORAPOControlType>(3), reinterpret_cast<IQORAPOControlEnumerator**>(out));
+         },
+         E_INVALIDARG},
+        {"endpoints before InitializeSystem",
+         [&](void** out, void**) {
+             return library.Create<IQORAPOSystem>(CLSID_QORAPOSystem)
+                 ->EnumerateQOREndpoints(reinterpret_cast<IQOREndpointEnumerator**>(out));
+         },
+         static_cast<HRESULT>(0x801F0007)},
+        {"Intel's versions while closed", [&](void** out, void**) { return intel->GetQORDSPVersion(as(out)); }, E_FAIL},
+        {"Intel's module while closed",
+         [&](void** out, void** other) { return intel->GetModuleInfo(as(out), as(other)); }, E_FAIL},
+        {"Intel's file that is missing",
+         [&](void** out, void**) { return intel->ProcessConfigFile(missing.Get(), as(out), 1); }, E_FAIL},
+        {"AMD's file that is missing",
+         [&](void** out, void**) { return amd->ProcessConfigFile(missing.Get(), as(out), 1); }, E_FAIL},
+        {"AMD's version that cannot be read",
+         [&](void** out, void**) {
+             machine.faults.Fail("Dsp::r0");
+             const HRESULT result = amd->get_AmdDSPVersion(as(out));
+             machine.faults.Reset();
+             return result;
+         },
+         E_FAIL},
+        {"Intel's object on an AMD machine",
+         [&](void** out, void**) { return endpoint->GetIntelInterface(reinterpret_cast<IQORAPOIntelDSP**>(out)); },
+         E_FAIL},
+        {"control that is not listed",
+         [&](void** out, void**) {
+             return controls->GetControlFromName(unknown.Get(), reinterpret_cast<IQORAPOControl**>(out));
+         },
+         kNotFound},
+        {"configuration property that is not there",
+         [&](void** out, void**) {
+             return properties->get_ConfigProperty(unknown.Get(), reinterpret_cast<IQORAPOConfigProperty**>(out));
+         },
+         E_INVALIDARG},
+        {"text of a control that belongs to no mode",
+         [&](void** out, void**) {
+             return library.Create<IQORAPOControl2>(CLSID_QORAPOCOMControl)->get_StrValue(as(out));
+         },
+         E_FAIL},
+    };
+    for (const auto& [name, call, result] : cases) {
+        SCOPED_TRACE(name);
+        void* const garbage = reinterpret_cast<void*>(0x5EADBEEF);
+        void* first = garbage;
+        void* second = garbage;
+        EXPECT_EQ(call(&first, &second), result);
+        EXPECT_EQ(first, nullptr);
+        EXPECT_TRUE(second == nullptr || second == garbage);
+    }
 }
 
 }  // namespace

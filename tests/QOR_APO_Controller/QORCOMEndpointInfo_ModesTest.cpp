@@ -88,7 +88,7 @@ TEST_F(ModeSelectionTest, AStoredModeThatTheConfigurationLacksIsNotFound) {
     LONG on = 1;
     EXPECT_EQ(endpoint->get_OpMode(&mode), kNotFound);
     EXPECT_EQ(endpoint->get_APOOnOff(&on), kNotFound);
-    EXPECT_EQ(std::tuple(mode, on), std::tuple(preset.Get(), 1));
+    EXPECT_EQ(std::tuple(mode, on), std::tuple(nullptr, 1));
     EXPECT_EQ(endpoint->put_APOOnOff(1), kNotFound);
 }
 

@@ -45,6 +45,10 @@ HRESULT CQORAPOAmdDSP::InitAmdAcpDsp(const std::wstring& id) {
 }
 
 STDMETHODIMP CQORAPOAmdDSP::ProcessConfigFile(BSTR fileName, BSTR* errorText, long /*setDefault*/) {
+    // The text is only written when a push throws; whatever else happens, the caller must not find its old value.
+    if (errorText != nullptr) {
+        *errorText = nullptr;
+    }
     if (fileName == nullptr) {
         return E_POINTER;
     }
@@ -117,10 +121,7 @@ STDMETHODIMP CQORAPOAmdDSP::put_Property(BSTR name, long /*setDefault*/, VARIANT
 }
 
 STDMETHODIMP CQORAPOAmdDSP::get_AmdDSPVersion(BSTR* version) {
-    if (version == nullptr) {
-        return E_POINTER;
-    }
-    return GuardComCall([&] {
+    return GuardComGetter(version, [&] {
         AmdControlBlock block{};
         if (const HRESULT status = ReadMainBlock(block); FAILED(status)) {
             return status;

@@ -111,6 +111,8 @@ STDMETHODIMP CQORAPOIntelDSP::GetModuleInfo(BSTR* name, BSTR* version) {
     if (name == nullptr || version == nullptr) {
         return E_POINTER;
     }
+    *name = nullptr;
+    *version = nullptr;
     if (!IsOpen()) {
         return E_FAIL;
     }
@@ -150,6 +152,7 @@ STDMETHODIMP CQORAPOIntelDSP::GetQORDSPVersion(BSTR* text) {
     if (text == nullptr) {
         return E_POINTER;
     }
+    *text = nullptr;
     return RunGuardedStep(kDspErrorTrace, E_FAIL, [&] {
         if (IsOpen() && !versions) {
             versions = ReadVersions();

@@ -12,6 +12,10 @@ constexpr uint8_t kModuleOn = 1;
 }  // namespace
 
 STDMETHODIMP CQORAPOIntelDSP::ProcessConfigFile(BSTR fileName, BSTR* errorText, long setDefault) {
+    // The text is only written when a push throws; whatever else happens, the caller must not find its old value.
+    if (errorText != nullptr) {
+        *errorText = nullptr;
+    }
     if (fileName == nullptr) {
         return E_POINTER;
     }
