@@ -224,5 +224,57 @@ TEST_F(OffloadTest, AGetterThatFailsLeavesNoPointerBehind) {
     }
 }
 
+/// Intel's DSP bound by the endpoint, and AMD's beside it once a client has asked for that; one wave filter serves
+/// both, and refuses whichever the test says.
+class BothDspsTest : public OffloadTest {
+protected:
+    enum Refusing { kNeither, kIntelRefuses, kAmdRefuses };
+    static constexpr HRESULT kRefused = HRESULT_FROM_WIN32(ERROR_GEN_FAILURE);
+
+    Endpoint InstallBoth() {
+        Endpoint endpoint = InstallOn(kIntelAdl);
+        intel = static_cast<SimulatedIntelDsp*>(dsp);
+        amd = &AddAmdDsp(machine, *speakers);
+        intel->topology.waveFilter.driver = [this](KsCall& call) {
+            const bool forAmd = call.property.size() >= sizeof(GUID) &&
+                                HasGuidAt(call.property, 0, L"{8207FCBD-C81A-441B-96B5-4A0CF08665AD}");
+            if (refusing == (forAmd ? kAmdRefuses : kIntelRefuses)) {
+                return kRefused;
+            }
+            return forAmd ? amd->Handle(call) : intel->HandleWaveFilter(call);
+        };
+        amdObject = Get(endpoint, &IQOREndpointInfo2::GetAmdInterface);
+        return endpoint;
+    }
+
+    SimulatedIntelDsp* intel = nullptr;
+    SimulatedAmdDsp* amd = nullptr;
+    ComPtr<IQORAPOAmdDSP> amdObject;
+    Refusing refusing = kNeither;
+};
+
+TEST_F(BothDspsTest, TheSwitchAnswersWhatTheDspAskedForLastAnswered) {
+    const Endpoint endpoint = InstallBoth();
+    ASSERT_EQ(Get(endpoint, &IQOREndpointInfo4::GetDspOffloadPlatType), AMD);
+    const struct {
+        Refusing refusing;
+        LONG enable;
+        HRESULT result;
+    } cases[] = {{kNeither, 0, S_OK},        {kIntelRefuses, 1, S_OK},   {kIntelRefuses, 0, S_OK},
+                 {kAmdRefuses, 1, kRefused}, {kAmdRefuses, 0, kRefused}, {kNeither, 1, S_OK}};
+    for (const auto& [refused, enable, result] : cases) {
+        SCOPED_TRACE(testing::Message() << "refusing " << refused << ", switching to " << enable);
+        refusing = refused;
+        intel->TakeOrder();
+        amd->TakeOrder();
+        EXPECT_EQ(endpoint->put_APOOnOff(enable), result);
+        EXPECT_EQ(CurrentMode(endpoint)->put_APOEnable(enable), SUCCEEDED(result) ? S_OK : E_FAIL);
+        // The one that does not refuse has been switched all the same.
+        const std::string order = (refused == kAmdRefuses ? intel : static_cast<SimulatedDsp*>(amd))->TakeOrder();
+        EXPECT_NE(order.find("w0"), std::string::npos) << order;
+        EXPECT_EQ(Get(endpoint, &IQOREndpointInfo4::get_APOOnOff), enable);
+    }
+}
+
 }  // namespace
 }  // namespace test

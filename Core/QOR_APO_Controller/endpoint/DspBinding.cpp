@@ -51,9 +51,14 @@ HRESULT DspBinding::SetProcessEnable(LONG enable) {
     if (enable != FALSE) {
         held.Forget();
     }
-    const HRESULT intel = intelDsp ? intelDsp->put_APOEnable(enable, kSetDefault) : S_OK;
-    const HRESULT amd = amdDsp ? amdDsp->put_APOEnable(enable, kSetDefault) : S_OK;
-    return intel != S_OK ? intel : amd;
+    HRESULT result = S_OK;
+    if (intelDsp) {
+        result = intelDsp->put_APOEnable(enable, kSetDefault);
+    }
+    if (amdDsp) {
+        result = amdDsp->put_APOEnable(enable, kSetDefault);
+    }
+    return result;
 }
 
 HRESULT DspBinding::GetPlatType(QORDSPOffloadPlatType& type) const {

@@ -14,7 +14,8 @@ struct DspBinding {
     HRESULT WriteControls(IQOROperatingMode* mode) const;
     /// Pushes one control, as text when it holds text and else as an integer. Intel's DSP comes first.
     HRESULT WriteControl(const QORVEKValue& control) const;
-    /// Switches processing on every bound DSP, and answers the first result that is not S_OK.
+    /// Switches processing on every bound DSP, Intel's first, and answers the last one's result: with both bound, the
+    /// one that a client asked for last, AMD's, decides.
     HRESULT SetProcessEnable(LONG enable);
     /// AMD's DSP comes first.
     HRESULT GetPlatType(QORDSPOffloadPlatType& type) const;
