@@ -20,14 +20,22 @@ TEST(QORUIStateControlTableTest, AControlTakesTheKeyOfTheFirstRowThatOccursInIts
     EXPECT_FALSE(QORUIStateControlTable::FindRow(L"EFX:Orvix-geq enable"));
 }
 
-// Saved state is looked for under these ids, and applied again in this order.
-TEST(QORUIStateControlTableTest, EveryRowIsReachableAndKeepsItsKey) {
-    constexpr uint32_t kPids[QORUIStateControlTable::kRowCount] = {115, 125, 126, 127, 128, 129, 130, 131,
-                                                                   132, 133, 134, 116, 117, 118, 119, 120,
-                                                                   121, 122, 123, 124, 138, 135, 136};
-    for (size_t row = 0; row < std::size(kPids); ++row) {
-        EXPECT_EQ(QORUIStateControlTable::FindRow(QORUIStateControlTable::controlNames[row]), row);
-        EXPECT_EQ(QORUIStateControlTable::propertyKeys[row], ProductKeyText(kPids[row]));
+// Saved state is looked for under these names and ids, and applied again in this order.
+TEST(QORUIStateControlTableTest, HoldsItsRowsInOrder) {
+    const std::pair<const wchar_t*, uint32_t> kRows[] = {
+        {L"GEQ Enable", 115},       {L"GEQ Band0", 125},  {L"GEQ Band1", 126},    {L"GEQ Band2", 127},
+        {L"GEQ Band3", 128},        {L"GEQ Band4", 129},  {L"GEQ Band5", 130},    {L"GEQ Band6", 131},
+        {L"GEQ Band7", 132},        {L"GEQ Band8", 133},  {L"GEQ Band9", 134},    {L"Treble Enable", 116},
+        {L"SUBLM Enable", 117},     {L"DE Enable", 118},  {L"LC Enable", 119},    {L"Treble Level", 120},
+        {L"SUBLM Bass Level", 121}, {L"DE Level", 122},   {L"LC Loudness", 123},  {L"Stereo Mode", 124},
+        {L"LastSetMode", 138},      {L"PEREQ MODE", 135}, {L"Hearing Test", 136},
+    };
+    static_assert(std::size(kRows) == QORUIStateControlTable::kRowCount);
+    for (size_t row = 0; row < std::size(kRows); ++row) {
+        const auto& [name, pid] = kRows[row];
+        EXPECT_EQ(QORUIStateControlTable::controlNames[row], name) << row;
+        EXPECT_EQ(QORUIStateControlTable::propertyKeys[row], ProductKeyText(pid)) << row;
+        EXPECT_EQ(QORUIStateControlTable::FindRow(name), row) << row;
     }
 }
 
