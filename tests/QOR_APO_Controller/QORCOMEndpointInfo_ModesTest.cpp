@@ -40,14 +40,18 @@ TEST_F(ModeSelectionTest, StartsWithTheDefaultAndRemembersTheSelection) {
 TEST_F(ModeSelectionTest, ARefusedModeChangesNothing) {
     const Endpoint endpoint = Install();
     const Mode music = Select(endpoint, Music().Key());
-    machine.AddProductEndpoint(ConfigurationText({Movie().Named(L"ZIV4-Game1", kSpeakers)}));
+    // Names are compared as they are written: the second of these is not the music mode.
+    machine.AddProductEndpoint(
+        ConfigurationText({Movie().Named(L"ZIV4-Game1", kSpeakers), Movie().Named(L"ZIV4-MUSIC", kSpeakers)}));
     const auto endpoints = library.Endpoints();
     NextEndpoint(endpoints);
-    const Mode foreign = CurrentMode(NextEndpoint(endpoints));
+    const std::vector<Mode> foreign = ModesOf(NextEndpoint(endpoints));
     const auto before = speakers->StoredValues();
 
     EXPECT_EQ(endpoint->put_OpMode(nullptr), E_POINTER);
-    EXPECT_EQ(endpoint->put_OpMode(foreign.Get()), E_FAIL);
+    for (const Mode& mode : foreign) {
+        EXPECT_EQ(endpoint->put_OpMode(mode.Get()), E_FAIL) << NameOf(mode);
+    }
     const Endpoint readOnly = OpenReadOnly();
     EXPECT_EQ(readOnly->put_OpMode(FindMode(readOnly, Movie().Key()).Get()), E_FAIL);
     EXPECT_EQ(readOnly->SetDefault(), E_FAIL);
@@ -101,12 +105,14 @@ protected:
 
     AutoContentModeTest() {
         std::vector<ModeText> modes = {
-            Loud(L"ZIV4-Music", kHeadphones, -1),          Loud(L"ZIV4-Movie", kHeadphones, -2),
-            Loud(L"ZIV4-Voice", kHeadphones, -3),          Loud(L"ZIV4-Music-AIOUnFold", kSpeakers, -21),
+            Loud(L"ZIV4-Music", kHeadphones, -1), Loud(L"ZIV4-Movie", kHeadphones, -2),
+            Loud(L"ZIV4-Voice", kHeadphones, -3), Loud(L"ZIV4-Music-AIOUnFold", kSpeakers, -21),
             Loud(L"ZIV4-Movie-AIOUnFold", kSpeakers, -22), Loud(L"ZIV4-Voice-AIOUnFold", kSpeakers, -23),
-            Loud(L"ZIV4-Music", kSpeakers, -11),           Loud(L"ZIV4-Movie", kSpeakers, -12),
-            Loud(L"ZIV4-Voice", kSpeakers, -13),           Loud(L"ZIV4-Far", kSpeakers, -30),
-            Loud(L"ZIV4-Automatic", kSpeakers, -40)};
+            Loud(L"ZIV4-Music", kSpeakers, -11), Loud(L"ZIV4-Movie", kSpeakers, -12),
+            Loud(L"ZIV4-Voice", kSpeakers, -13), Loud(L"ZIV4-Far", kSpeakers, -30),
+            Loud(L"ZIV4-Automatic", kSpeakers, -40),
+            // Would serve music too, but every kind of content has its mode before the walk gets here.
+            Loud(L"ZIV4-Music Live", kSpeakers, -45)};
         for (const wchar_t* name : {L"ZIV4-Voice", L"ZIV4-Far"}) {
             modes.emplace_back(Loud(name, kSpeakers, -35)).selector = L"dsp";
         }
@@ -228,6 +234,19 @@ TEST_F(UIStateTest, OnlyTheUsersOwnChoicesAreRecorded) {
     Must(FindMode(endpoint, off.Key())->RestoreDefaults());
     EXPECT_EQ(Stored(120), Text(L"EFX:Orvix-Treble Level=50"));
     EXPECT_EQ(Stored(138), Text(L"ZIV4-OperatingMode-LastSetMode=ZIV4-Music"));
+}
+
+TEST_F(UIStateTest, IsNotReplayedForAnIdThatIsPartOfTheEndpointsOwn) {
+    const std::wstring ownId = std::get<std::wstring>(Stored(114));
+    const std::wstring part = ownId.substr(1, ownId.size() / 2);
+    speakers->Store(111, Text(L"ZIV4-Custom Audio"));
+    speakers->Store(113, Text(kHeadphones));
+    speakers->Store(114, part);
+    speakers->Store(120, Text(L"EFX:Orvix-Treble Level=80"));
+
+    endpoint = library.OpenEndpoint();
+    EXPECT_EQ(ValueOf(FindMode(endpoint, custom.Key()), kTrebleLevel), 50);
+    EXPECT_EQ(Stored(114), StoredValue(part));
 }
 
 TEST_F(UIStateTest, IsReplayedOnceWhenTheEndpointHasANewIdentity) {

@@ -129,6 +129,31 @@ TEST_F(ApplyTest, SetControlsStoresUnderTheIdsOfItsSignalProcessingMode) {
     }
 }
 
+TEST_F(ApplyTest, SetControlsMarksTheChainsThatAModeLacksAndNamesTheCurrentMode) {
+    ModeText effectOnly = Music().Named(L"ZIV4-Voice", kHeadphones);
+    effectOnly.slots = {L"EFX"};
+    const Endpoint endpoint = Install({Music(), Movie(), effectOnly}, {}, {.apoStores = true});
+    Select(endpoint, Music().Key());
+    const Mode voice = FindMode(endpoint, effectOnly.Key());
+    for (const LONG automatic : {TRUE, FALSE}) {
+        SCOPED_TRACE(automatic);
+        for (const uint32_t pid : {304, 404, 504}) {
+            speakers->Store(pid, 7U);
+        }
+        for (const uint32_t pid : {111, 113}) {
+            speakers->Store(pid, std::wstring(L"-"));
+        }
+        ASSERT_EQ(voice->SetControls(kMEDIA, automatic), S_OK);
+        EXPECT_EQ(std::tuple(Stored(304), Stored(404), Stored(504)),
+                  std::tuple(StoredValue(1U), StoredValue(1U), StoredValue(0U)));
+        // The names are those of the mode that is heard, which the automatic road leaves alone.
+        EXPECT_EQ(std::tuple(Stored(111), Stored(113)),
+                  automatic
+                      ? std::tuple(StoredValue(std::wstring(L"-")), StoredValue(std::wstring(L"-")))
+                      : std::tuple(StoredValue(std::wstring(L"ZIV4-Music")), StoredValue(std::wstring(kSpeakers))));
+    }
+}
+
 TEST_F(ApplyTest, InTuningModeACoefficientFileSignalsTheAudioService) {
     const UniqueHandle event = CreatePrivateEvent(L"Global\\TuneBlobControlChangeEvent");
     const Endpoint endpoint = Install();
