@@ -166,6 +166,7 @@ TEST_F(OffloadTest, AGetterThatFailsLeavesNoPointerBehind) {
         const char* name;
         Call call;
         HRESULT result;
+        bool usesSecond = false;
     } cases[] = {
         {"control enumerator of type 3",
          [&](void** out, void**) {
@@ -181,7 +182,7 @@ TEST_F(OffloadTest, AGetterThatFailsLeavesNoPointerBehind) {
          static_cast<HRESULT>(0x801F0007)},
         {"Intel's versions while closed", [&](void** out, void**) { return intel->GetQORDSPVersion(as(out)); }, E_FAIL},
         {"Intel's module while closed",
-         [&](void** out, void** other) { return intel->GetModuleInfo(as(out), as(other)); }, E_FAIL},
+         [&](void** out, void** other) { return intel->GetModuleInfo(as(out), as(other)); }, E_FAIL, true},
         {"Intel's file that is missing",
          [&](void** out, void**) { return intel->ProcessConfigFile(missing.Get(), as(out), 1); }, E_FAIL},
         {"AMD's file that is missing",
@@ -213,14 +214,14 @@ TEST_F(OffloadTest, AGetterThatFailsLeavesNoPointerBehind) {
          },
          E_FAIL},
     };
-    for (const auto& [name, call, result] : cases) {
+    for (const auto& [name, call, result, usesSecond] : cases) {
         SCOPED_TRACE(name);
         void* const garbage = reinterpret_cast<void*>(0x5EADBEEF);
         void* first = garbage;
         void* second = garbage;
         EXPECT_EQ(call(&first, &second), result);
         EXPECT_EQ(first, nullptr);
-        EXPECT_TRUE(second == nullptr || second == garbage);
+        EXPECT_EQ(second, usesSecond ? nullptr : garbage);
     }
 }
 
