@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -70,6 +72,61 @@ TEST(SampleConvert, ScalesRoundsAndSaturates) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Convert(c.from, c.value, c.to), c.expected) << c.value << " from " << c.from << " to " << c.to;
+    }
+}
+
+// Narrowing drops the low bits and rounds to the nearest step, a half step going up (towards +infinity), then
+// saturates. The expected values are worked out by hand from that rule.
+TEST(SampleConvert, NarrowingRoundsHalfUpAndSaturates) {
+    const struct {
+        int32_t in;
+        int32_t out;
+    } by256[] = {
+        {0, 0},           {127, 0},           {128, 1},           {383, 1},
+        {384, 2},         {-128, 0},          {-129, -1},         {-383, -1},
+        {-384, -1},       {-385, -2},         {-256, -1},         {8388479, 32767},
+        {8388480, 32767}, {8388607, 32767},   {-8388608, -32768}, {-8388736, -32768},
+        {9000000, 32767}, {-9000000, -32768},
+    };
+    for (const auto& c : by256) {
+        for (const uint32_t to : {k16, kPacked}) {
+            EXPECT_EQ(Convert(k24, c.in, to), c.out) << c.in << " to " << to;
+        }
+    }
+    const struct {
+        int32_t in;
+        int32_t out;
+    } q31To24[] = {
+        {127, 0},
+        {128, 1},
+        {-128, 0},
+        {-129, -1},
+        {-384, -1},
+        {-385, -2},
+        {0x7FFFFE7F, 8388606},
+        {0x7FFFFE80, 8388607},
+        {0x7FFFFFFF, 8388607},
+        {-0x7FFFFF80, -8388607},
+        {-0x7FFFFF81, -8388608},
+        {std::numeric_limits<int32_t>::min(), -8388608},
+    };
+    for (const auto& c : q31To24) {
+        EXPECT_EQ(Convert(k32, c.in, k24), c.out) << c.in;
+    }
+
+    // The same rule as a model in floating point, over every sample near zero and near both ends.
+    const auto rounded = [](double x, double step, double limit) {
+        return std::clamp(std::floor(x / step + 0.5), -limit, limit - 1);
+    };
+    for (int64_t base : {int64_t{-70000}, int64_t{8388608 - 70000}, int64_t{-8388608}}) {
+        for (int64_t x = base; x < base + 140000; ++x) {
+            ASSERT_EQ(Convert(k24, static_cast<double>(x), k16), rounded(static_cast<double>(x), 256, 32768)) << x;
+            ASSERT_EQ(Convert(k24, static_cast<double>(x), kPacked), rounded(static_cast<double>(x), 256, 32768)) << x;
+            if (x < 8388608) {  // Around each half step of a Q31 sample.
+                const double wide = static_cast<double>(x * 256 + 127 + (x % 3));
+                ASSERT_EQ(Convert(k32, wide, k24), rounded(wide, 256, 8388608)) << x;
+            }
+        }
     }
 }
 
