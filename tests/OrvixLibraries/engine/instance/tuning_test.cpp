@@ -59,6 +59,48 @@ TEST(Tuning, TableAgreesWithTheStagesOnEveryRangeCodeAndPlace) {
     }
 }
 
+// The chain's own words, with the ranges and codes that hosts are written against. A 16-bit word is given in the
+// low half of the value, so that 32768 reads as -32768.
+TEST(Tuning, ChainWordsRefuseWhatLiesOutsideTheirRangesWithTheirOwnCodes) {
+    const struct {
+        OrvixParamId id;
+        const char* name;
+        int32_t lowest, highest;
+        OrvixResult refusal;
+    } words[] = {
+        {0x10015200, "Output Device", 0, 1, -101993},
+        {0x10015201, "HPF Enable", 0, 1, -101992},
+        {0x10015202, "DE Enable", 0, 1, -101963},
+        {0x10015203, "DE level", 0, 32767, -101962},
+        {0x10015204, "Dc Cut Enable", 0, 1, -101991},
+        {0x10015205, "Pre DownMixer Enable", 0, 1, -101961},
+        {0x1001520E, "mode word", 0, 31, -101966},
+        {0x1001520F, "bypass flags", 0, 31, -101965},
+        {0x10015210, "Master Volume", 0, 0x7FFFFF, -101973},
+        {0x10015211, "master volume, immediate", 0, 0x7FFFFF, -101960},
+        {0x10015212, "Bypass Gain", -18000, 18000, -101972},
+        {0x10015213, "AEQ Left Delay", 0, 50, -101971},
+        {0x10015214, "AEQ Right Delay", 0, 50, -101970},
+        {0x10015215, "GEQ Band Type", 0, 1, -101969},
+        {0x10015219, "balance", -10, 10, -101959},
+    };
+    Engine engine;
+    for (const auto& word : words) {
+        SCOPED_TRACE(word.name);
+        for (const int32_t number : {word.lowest, word.highest}) {
+            const Numbers value = Filled(number);
+            EXPECT_GE(engine.TrySet(word.id, value), kOrvixOk) << number;
+            EXPECT_GE(orvixApplyParam(engine.instance, word.id, &value), kOrvixOk) << number;
+        }
+        const int32_t below = word.lowest - 1;
+        for (const int32_t number : {below, word.highest + 1}) {
+            const Numbers value = Filled(number);
+            EXPECT_EQ(engine.TrySet(word.id, value), word.refusal) << number;
+            EXPECT_EQ(orvixApplyParam(engine.instance, word.id, &value), word.refusal) << number;
+        }
+    }
+}
+
 TEST(Tuning, NewInstanceExportsItsDefaultsAndImportsThem) {
     Engine engine;
     const auto tuning = engine.Get<OrvixTuning>(kOrvixParamTuning);
