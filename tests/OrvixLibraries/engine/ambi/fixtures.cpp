@@ -25,11 +25,18 @@ Words Closed(Words words) {
 }
 
 Words MakeFilterSet(uint32_t channelCount, const FilterSet& set) {
-    AmbiFilterSetBlock block = *ambiFindFilterSet(*ambiSpacChannels(ambiBuiltinTunings()[0]), 0);
-    block.tapCount = set.tapCount;
-    block.channelCount = channelCount;
-    block.roomEnable = set.room;
-    block.upmixEnable = set.upmix;
+    const AmbiFilterSetBlock block{
+        .tapCount = set.tapCount,
+        .channelCount = channelCount,
+        .latencyMs = 0.8333333F,
+        .roomEnable = set.room,
+        .room = kBuiltinRoom,
+        .word19 = 0.81649655F,
+        .centreGain = 0.3F,
+        .mix = 0.7F,
+        .upmixEnable = set.upmix,
+        .word23 = 7.9543896F,
+    };
     Words words;
     Append(words, std::array{block});
     Append(words, Noise(2 * channelCount * (set.tapCount + 2), 0.2, set.tapCount));
@@ -116,16 +123,37 @@ Words MakeRgpq(const Equaliser& eq) {
     return Closed(words);
 }
 
-Words DefaultRctc() {
-    return CopyOfChunk(ambiRdevFindRctc(&ambiDefaultDeviceTuning));
-}
-
 Words MakeRdev(const std::vector<Words>& children) {
     Words words{0, ambiTag("RDEV"), 2, 1};
     for (const Words& child : children) {
         Append(words, child);
     }
     return Closed(words);
+}
+
+Words DefaultRctc() {
+    constexpr AmbiSection kCrossPath{1.2325613e-3F, 2.4651226e-3F, 1.2325613e-3F, 1, -1.8982655F, 0.90319574F};
+    constexpr AmbiSection kDirectPath{0.9503653F, -1.9007306F, 0.9503653F, 1, -1.8982655F, 0.90319574F};
+    constexpr AmbiSection kSections[] = {
+        kCrossPath,
+        kCrossPath,
+        kDirectPath,
+        kDirectPath,
+        {0.56341547F, -0.48596272F, 8.7136533e-3F, 1, -1.0846528F, 0.17625694F},
+        {0.72774696F, -1.3159393F, 0.58861852F, 1, -1.956022F, 0.95622522F},
+        {1, -1.0929483F, 0.7334345F, 1, -0.95178622F, 0.78579664F},
+        {1, -1.4556531F, 0.63452321F, 1, -1.6286669F, 0.86945504F},
+    };
+    // Rate, cross and cancel delays, three extra sections, word 7 and latency.
+    Words words{0, ambiTag("RCTC"), 3, 48000, 20, 5, 3, 0xFFC00000, 20};
+    Append(words, kSections);
+    return Closed(words);
+}
+
+Words DefaultRdev() {
+    Words words = MakeRdev({DefaultRctc()});
+    words[3] = 2;
+    return words;
 }
 
 Words FullRdev() {

@@ -46,9 +46,27 @@ T& As(Words& words, size_t byteOffset = 0) {
     return *reinterpret_cast<T*>(words.data() + byteOffset / sizeof(uint32_t));
 }
 
+/// The room words that every built-in tuning carries, written out here so that no fixture takes them from the library.
+constexpr AmbiReverbWords kBuiltinRoom{
+    .lowLevel = -12.6F,
+    .crossoverA = 50,
+    .midLevel = -6.6F,
+    .crossoverB = 12375,
+    .highLevel = -9.5F,
+    .lowDecay = 481,
+    .lowCorner = 250,
+    .midDecay = 349.7F,
+    .highCorner = 1250,
+    .highDecay = 229.9F,
+    .lineCount = 4,
+    .preDelay = 18.75F,
+    .delayScale = 0.44F,
+    .sideCutoff = 400,
+};
+
 struct FilterSet {
     uint32_t tapCount = 5;
-    bool room = false;  ///< The room of the built-in tunings.
+    bool room = false;  ///< kBuiltinRoom.
     bool upmix = false;
 };
 
@@ -70,8 +88,11 @@ struct Equaliser {
 
 /// Sub-chunks at 48000 Hz, and the RDEV around them.
 Words MakeRgpq(const Equaliser& eq);
-Words DefaultRctc();
 Words MakeRdev(const std::vector<Words>& children);
+
+/// The built-in device tuning and its canceller, written out word for word apart from the library's copy.
+Words DefaultRctc();
+Words DefaultRdev();
 
 /// An RDEV with every feature: delays, sections, FIRs and the default canceller.
 Words FullRdev();

@@ -10,10 +10,6 @@
 namespace test {
 namespace {
 
-AmbiReverbWords BuiltinWords() {
-    return ambiFindFilterSet(*ambiSpacChannels(ambiBuiltinTunings()[0]), 0)->room;
-}
-
 struct Reverb {
     explicit Reverb(const AmbiReverbWords& words, uint32_t rate = 48000) {
         uint64_t size = 0;
@@ -66,7 +62,7 @@ Signal ImpulseResponse(AmbiBiquad biquad) {
 
 TEST(Reverb, DecaysAsItsWordsSayInEveryBand) {
     for (const uint32_t lineCount : {4, 8, 16}) {
-        AmbiReverbWords words = BuiltinWords();
+        AmbiReverbWords words = kBuiltinRoom;
         words.lineCount = lineCount;
         const Signal response = Reverb(words).Process(Impulse(24000))[0];
         EXPECT_NEAR(DecayMs(response, 560) / words.midDecay, 1, 0.15) << lineCount;
@@ -77,7 +73,7 @@ TEST(Reverb, DecaysAsItsWordsSayInEveryBand) {
 
 TEST(Reverb, FirstReflectionComesAfterThePreDelayAndAClearForgetsEverything) {
     for (const float preDelayMs : {18.75F, 5.0F}) {  // Longer and shorter than the shortest line.
-        AmbiReverbWords words = BuiltinWords();
+        AmbiReverbWords words = kBuiltinRoom;
         words.preDelay = preDelayMs;
         Reverb reverb(words);
         const Stereo first = reverb.Process(Impulse(4000));
@@ -134,7 +130,7 @@ TEST(Reverb, ALineLosesWhatTheRoomLosesDuringItsLength) {
 }
 
 TEST(Reverb, InputLevelsShapeTheOutputAndTheBassStaysInTheMiddle) {
-    AmbiReverbWords flat = BuiltinWords();
+    AmbiReverbWords flat = kBuiltinRoom;
     flat.lowLevel = flat.midLevel = flat.highLevel = 0;
     flat.sideCutoff = 24000;
     const Stereo reference = Reverb(flat).Process(Impulse(32000));
@@ -169,7 +165,7 @@ TEST(Reverb, AbsorptionMeetsItsThreeGainsAndStaysStableWithACornerAboveNyquist) 
         EXPECT_NEAR(ResponseDb(response, hz, 48000), db, 0.06) << hz;
     }
 
-    AmbiReverbWords words = BuiltinWords();
+    AmbiReverbWords words = kBuiltinRoom;
     words.highCorner = 20000;
     const Signal tail = Reverb(words, 24000).Process(Impulse(24000))[0];
     EXPECT_LT(Peak(SecondHalf(tail)), Peak(tail) * 1e-3);
@@ -181,7 +177,7 @@ TEST(Reverb, SizingFollowsTheWords) {
         EXPECT_EQ(ambiReverbAnalyse(&words, 48000, &summary), kAmbiOk);
         return summary;
     };
-    AmbiReverbWords words = BuiltinWords();
+    AmbiReverbWords words = kBuiltinRoom;
     const AmbiReverbSummary builtin = analyse(words);
     EXPECT_EQ(std::vector(builtin.lineLength, builtin.lineLength + 4), (std::vector<uint32_t>{659, 887, 1217, 1637}));
     EXPECT_EQ(builtin.preDelayCapacity, 241U);

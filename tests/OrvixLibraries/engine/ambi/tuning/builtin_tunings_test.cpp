@@ -1,6 +1,10 @@
 #include "engine/ambi/tuning/builtin_tunings.h"
 
+#include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
+#include <vector>
 
 #include "OrvixLibraries/engine/ambi/fixtures.h"
 #include "engine/ambi/tuning/compiler.h"
@@ -42,6 +46,116 @@ TEST(BuiltinTunings, AreValidAndHaveTheirLayouts) {
         EXPECT_EQ(BlockOf(i).upmixEnable != 0, stereo);
         EXPECT_EQ(BlockOf(i).roomEnable != 0, i != 7);
     }
+}
+
+// Every word of the tunings that is not a measured response, read by its offset.
+TEST(BuiltinTunings, CarryTheirDocumentedWords) {
+    constexpr float kCos30 = 0.8660254F;
+    using Directions = std::vector<AmbiDirection>;
+    const Directions front{{0, 0, -1}, {-0.5F, 0, -kCos30}, {0.5F, 0, -kCos30}};
+    const Directions wide{{0, 0, -1}, {-kCos30, 0, -0.5F}, {kCos30, 0, -0.5F}};
+    const std::vector<float> stereoSends{0.17782794F, 0.17782794F, 0.31622776F, 0, 0, 0.31622776F};
+    const std::vector<float> stereoFolds{0.70710677F, 0.70710677F, 1, 0, 0, 1};
+    // Speakers of the ten-channel tunings, by speaker code: 1, 2, 3, 4, 5, 7, 8, 9, 10 and the low-frequency channel.
+    const Directions surround{
+        {0, 0, -1},
+        {-0.5F, 0, -kCos30},
+        {0.5F, 0, -kCos30},
+        {-kCos30, 0, 0.50000006F},
+        {kCos30, 0, 0.50000006F},
+        {-0.50000006F, 0, kCos30},
+        {0.50000006F, 0, kCos30},
+        {-1, 0, -0.0F},
+        {1, 0, -0.0F},
+        {0, 0, -0.0F},
+    };
+    const std::vector<float> surroundSends{
+        0.22387211F, 0.22387211F,  //
+        0.31622776F, 0,            //
+        0,           0.31622776F,  //
+        0.31622776F, 0,            //
+        0,           0.315853F,    //
+        0.315853F,   0,            //
+        0,           0.315853F,    //
+        0.315853F,   0,            //
+        0,           0.315853F,    //
+        0,           0,            //
+    };
+    const std::vector<float> surroundFolds{
+        0.70710677F, 0.70710677F,  //
+        1,           0,            //
+        0,           1,            //
+        0.70710677F, 0,            //
+        0,           0.70710677F,  //
+        0.70710677F, 0,            //
+        0,           0.70710677F,  //
+        0.70710677F, 0,            //
+        0,           0.70710677F,  //
+        0,           0,            //
+    };
+    const struct Layout {
+        uint32_t spacBytes, rchnBytes, rpanBytes, channels;
+        std::vector<uint32_t> groups, codes;
+    } three{24828, 24744, 72, 3, {3, 0, 0, 0}, {1, 2, 3}},
+        ten{82396, 82200, 184, 10, {9, 0, 1, 0}, {1, 2, 3, 4, 5, 7, 8, 9, 10, 0x2000001}};
+    const struct {
+        const Layout& layout;
+        uint32_t mask, room, upmix;
+        float centreGain, mix, word19, word23;
+        const Directions& directions;
+        const std::vector<float>& sends;
+        const std::vector<float>& folds;
+    } tunings[] = {
+        {three, 1, 1, 1, 0.3F, 0.7F, 0.81649655F, 7.9543896F, front, stereoSends, stereoFolds},
+        {three, 1, 1, 1, 0.3F, 0.7F, 0.81649655F, 7.9543896F, wide, stereoSends, stereoFolds},
+        {three, 2, 1, 1, 0.3F, 0.7F, 0.81649655F, 7.9434404F, front, stereoSends, stereoFolds},
+        {three, 2, 1, 1, 0.3F, 0.7F, 0.81649655F, 7.9434404F, wide, stereoSends, stereoFolds},
+        {ten, 2, 1, 0, 0, 1, 0.57735026F, 8.157155F, surround, surroundSends, surroundFolds},
+        {ten, 2, 1, 0, 0, 1, 0.57735026F, 8.157155F, surround, surroundSends, surroundFolds},
+        {ten, 2, 1, 0, 0, 1, 0.57735026F, 8.157155F, surround, surroundSends, surroundFolds},
+        {ten, 2, 0, 0, 0, 1, 0.57735026F, 8.6125F, surround, surroundFolds, surroundFolds},  // Sends are the folds.
+    };
+    const auto bits = [](const std::vector<float>& values) {
+        std::vector<uint32_t> words(values.size());
+        std::transform(values.begin(), values.end(), words.begin(), [](float v) { return std::bit_cast<uint32_t>(v); });
+        return words;
+    };
+    const std::vector<uint32_t> roomBits =
+        bits({kBuiltinRoom.lowLevel, kBuiltinRoom.crossoverA, kBuiltinRoom.midLevel, kBuiltinRoom.crossoverB,
+              kBuiltinRoom.highLevel, kBuiltinRoom.lowDecay, kBuiltinRoom.lowCorner, kBuiltinRoom.midDecay,
+              kBuiltinRoom.highCorner, kBuiltinRoom.highDecay, std::bit_cast<float>(kBuiltinRoom.lineCount),
+              kBuiltinRoom.preDelay, kBuiltinRoom.delayScale, kBuiltinRoom.sideCutoff});
+    for (size_t i = 0; i < kAmbiBuiltinTuningCount; ++i) {
+        SCOPED_TRACE(i);
+        const auto& t = tunings[i];
+        const Layout& l = t.layout;
+        const auto* w = reinterpret_cast<const uint32_t*>(ambiBuiltinTunings()[i]);
+        const auto words = [&](size_t start, size_t count) {
+            return std::vector<uint32_t>(w + start, w + start + count);
+        };
+        const auto f = [](float value) { return std::bit_cast<uint32_t>(value); };
+        constexpr size_t kRchn = 3, kBlock = 9, kTaps = 1024;
+        const size_t sends = kBlock + 24 + 2 * l.channels * kTaps, rpan = kRchn + l.rchnBytes / 4;
+        EXPECT_EQ(words(0, 3), (std::vector<uint32_t>{l.spacBytes, ambiTag("SPAC"), 2}));
+        EXPECT_EQ(words(kRchn, 6), (std::vector<uint32_t>{l.rchnBytes, ambiTag("RCHN"), 2, 48000, l.channels, t.mask}));
+        EXPECT_EQ(words(kBlock, 5), (std::vector<uint32_t>{l.rchnBytes - 24, 1024, l.channels, f(0.8333333F), t.room}));
+        EXPECT_EQ(words(kBlock + 5, 14), roomBits);
+        EXPECT_EQ(words(kBlock + 19, 5),
+                  (std::vector<uint32_t>{f(t.word19), f(t.centreGain), f(t.mix), t.upmix, f(t.word23)}));
+        EXPECT_EQ(words(sends, 2 * l.channels), bits(t.sends));
+        EXPECT_EQ(words(sends + 2 * l.channels, 2 * l.channels), bits(t.folds));
+        ASSERT_EQ(sends + 4 * l.channels, rpan);
+        EXPECT_EQ(words(rpan, 2), (std::vector<uint32_t>{l.rpanBytes, ambiTag("RPAN")}));
+        EXPECT_EQ(words(rpan + 2, 4), l.groups);
+        std::vector<float> directions;
+        for (const AmbiDirection& d : t.directions) {
+            directions.insert(directions.end(), {d.x, d.y, d.z});
+        }
+        EXPECT_EQ(words(rpan + 6, 3 * l.channels), bits(directions));
+        EXPECT_EQ(words(rpan + 6 + 3 * l.channels, l.channels), l.codes);
+        EXPECT_EQ(rpan + l.rpanBytes / 4, l.spacBytes / 4);
+    }
+    EXPECT_EQ(CopyOfChunk(&ambiDefaultDeviceTuning), DefaultRdev());
 }
 
 TEST(BuiltinTunings, AreSymmetricStartOnTimeAndHaveAboutUnityGain) {

@@ -49,7 +49,7 @@ TEST(Compiler, SpatialInfoSummarisesTheRawChunk) {
 }
 
 TEST(Compiler, DeviceTuningIsCopiedAtItsOwnRate) {
-    Words expected = CopyOfChunk(&ambiDefaultDeviceTuning);
+    Words expected = DefaultRdev();
     expected[1] = ambiTag("DEVP");
     expected[5] = ambiTag("CTC2");
     expected[6] = 7;
@@ -85,9 +85,10 @@ TEST(Compiler, DeviceTuningMovesToAnotherRate) {
     EXPECT_LT(
         std::abs(Response(*ambiGpeqSection(moved.eq, 1, 1), 1000, 44100) - Response(kResonantSection, 1000, 48000)),
         1e-3);
+    const Words rctc = DefaultRctc();
     for (uint32_t i = 0; i < 8; ++i) {
         EXPECT_LT(std::abs(Response(*ambiCtcSection(moved.ctc, i), 700, 44100) -
-                           Response(ambiDefaultDeviceTuning.sections[i], 700, 48000)),
+                           Response(*ambiCtcSection(rctc.data(), i), 700, 48000)),
                   2e-3)
             << i;
     }
