@@ -13,6 +13,7 @@ constexpr uint32_t Bits(float value) {
 }
 constexpr uint32_t kSubnormal = 1;
 constexpr uint32_t kNan = 0x7FC00000;
+constexpr float kAbove20k = 20000.002F;  ///< The next float above 20000.
 
 struct Damage {
     const char* what;
@@ -55,6 +56,18 @@ TEST(Chunks, SpatialValidatorNamesTheFirstFault) {
                        {"NaN decay", {{kSet1 + 12, kNan}}, -1},
                        {"scale", {{kSet1 + 17, Bits(1.5F)}}, -1},
                        {"side cut-off", {{kSet1 + 18, Bits(19)}}, -1},
+                       {"every frequency at 20000 Hz",
+                        {{kSet1 + 6, Bits(20000)},
+                         {kSet1 + 8, Bits(20000)},
+                         {kSet1 + 11, Bits(20000)},
+                         {kSet1 + 13, Bits(20000)},
+                         {kSet1 + 18, Bits(20000)}},
+                        0},
+                       {"crossover A above 20000 Hz", {{kSet1 + 6, Bits(kAbove20k)}}, -1},
+                       {"crossover B above 20000 Hz", {{kSet1 + 8, Bits(kAbove20k)}}, -1},
+                       {"low corner above 20000 Hz", {{kSet1 + 11, Bits(kAbove20k)}}, -1},
+                       {"high corner above 20000 Hz", {{kSet1 + 13, Bits(kAbove20k)}}, -1},
+                       {"side cut-off above 20000 Hz", {{kSet1 + 18, Bits(kAbove20k)}}, -1},
                        {"lines before side cut-off", {{kSet1 + 15, 5}, {kSet1 + 18, Bits(19)}}, -11},
                        {"unused room words", {{kSet2 + 15, 5}}, 0},
                        {"mix", {{kSet2 + 21, kNan}}, -31},
