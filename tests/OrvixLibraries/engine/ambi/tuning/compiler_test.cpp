@@ -1,6 +1,8 @@
 #include "engine/ambi/tuning/compiler.h"
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 
 #include "OrvixLibraries/engine/ambi/fixtures.h"
 
@@ -34,6 +36,44 @@ TEST(Compiler, SpatialSizesAndContents) {
             const auto expected = Response(EarFilter(raw, filter / 2, filter % 2), 2500, 48000) * (c.rate / 48000.0);
             EXPECT_LT(std::abs(Response(taps, 2500, c.rate) - expected), 0.01) << filter;
         }
+    }
+}
+
+/// I0 by its power series, summed until the terms no longer count.
+double BesselI0(double x) {
+    double sum = 1, term = 1;
+    for (int k = 1; term > 1e-18 * sum; ++k) {
+        term *= (x / (2 * k)) * (x / (2 * k));
+        sum += term;
+    }
+    return sum;
+}
+
+// Doubling the rate puts every other output tap half-way between two input taps, where the interpolation kernel is
+// sin(pi x) / (pi x) under a Kaiser window of beta 5 that spans ten zero crossings on each side.
+TEST(Compiler, InterpolatesWithAKaiserWindowOfBetaFive) {
+    constexpr uint32_t kTaps = 64, kImpulseAt = 32;
+    Words spac = MakeSpac(1, 1, {{.tapCount = kTaps}});
+    float* taps = ambiEarFilter(FilterSetOf(spac, 0), 0);
+    std::fill_n(taps, kTaps, 0.0F);
+    taps[kImpulseAt] = 1;
+    Words chan;
+    ASSERT_EQ(CompileSpatial(spac.data(), 96000, chan), kAmbiOk);
+    const Samples moved = EarFilter(*ambiFindFilterSet(As<AmbiChannelChunk>(chan), 0), 0, 0);
+    ASSERT_EQ(moved.size(), 2 * kTaps);
+
+    constexpr double kBeta = 5.0;
+    for (size_t j = 0; j < moved.size(); ++j) {
+        const double x = kImpulseAt - j / 2.0;  // In input taps.
+        double expected = 0;
+        if (x == 0) {
+            expected = 1;
+        } else if (std::abs(x) <= 10) {
+            const double window = BesselI0(kBeta * std::sqrt(1 - (x / 10) * (x / 10))) / BesselI0(kBeta);
+            expected = std::sin(std::numbers::pi * x) / (std::numbers::pi * x) * window;
+        }
+        // The library's I0 is a polynomial fit, within 5e-7 of the series relative to I0; the taps are floats.
+        EXPECT_NEAR(moved[j], expected, 1e-6) << j;
     }
 }
 
