@@ -80,6 +80,7 @@ void load(VaeqSection& section, const VaeqFilter& filter) {
 void loadBoost(OrvixVaeq& vaeq, size_t entry) {
     load(vaeq.boost, vaeq.tables->low[entry]);
     vaeq.boostEntry = entry;
+    vaeq.boostLoaded = entry;
 }
 
 void loadLift(OrvixVaeq& vaeq, size_t entry) {
@@ -123,7 +124,10 @@ void boostBass(OrvixVaeq& vaeq, Buffers in, Buffers out, uint32_t n, void* scrat
     filter(vaeq.highPass, in, highPassed, n);
     filter(vaeq.delay, in, in, n);
     filter(vaeq.boost, source(), out, n);
-    if (const size_t entry = vaeqSelectLowEntry(vaeq.settings, vaeq.levels); entry != vaeq.boostEntry) {
+    // After a reset the boost still holds its old entry while the flat one counts as in use. It is reloaded like any
+    // other change, and also when the flat entry is wanted, so that the old boost cannot stay on.
+    if (const size_t entry = vaeqSelectLowEntry(vaeq.settings, vaeq.levels);
+        entry != vaeq.boostEntry || entry != vaeq.boostLoaded) {
         loadBoost(vaeq, entry);
         fadeIn(vaeq.boost, source(), out, n);
     }
@@ -185,7 +189,8 @@ OrvixResult orvixVaeqReset(OrvixVaeq* vaeq) {
     for (VaeqSection* section : sectionsOf(*vaeq)) {
         clear(*section);
     }
-    loadBoost(*vaeq, kVaeqLfFlat);
+    // The boost keeps its coefficients: the next block fades from them, not from flat, to the entry it selects.
+    vaeq->boostEntry = kVaeqLfFlat;
     return kOrvixOk;
 }
 

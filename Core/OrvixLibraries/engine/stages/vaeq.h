@@ -29,7 +29,7 @@ OrvixResult orvixVaeqCreate(OrvixVaeq** out, void* block, const OrvixAllocator* 
 /// 48000 Hz, volume-aware mode, and the default of every parameter.
 OrvixResult orvixVaeqSetDefaults(OrvixVaeq* vaeq);
 
-/// Clears the filter states; the bass boost fades in again with the next block.
+/// Clears the filter states. The bass boost keeps its coefficients and fades over to its entry with the next block.
 OrvixResult orvixVaeqReset(OrvixVaeq* vaeq);
 
 /// 32000, 44100 or 48000 Hz. The filters of the new rate fade in with the next block.

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
+#include <vector>
 
 #include "engine/dsp/biquad_design.h"
 #include "engine/orvix_tuning.h"
@@ -210,6 +212,57 @@ TEST_F(Vaeq, EveryModeKeepsItsFilterThroughARateChangeAndAReset) {
         orvixVaeqReset(vaeq);
         EXPECT_NEAR(MeasureDb(hz, 44100), before, 0.2) << mode;
     }
+}
+
+/// A biquad from a transfer function {b0, b1, b2} over {1, a1, a2}, in double precision, from rest.
+class Reference {
+public:
+    explicit Reference(std::array<float, 5> coeffs) : c(coeffs.begin(), coeffs.end()) {}
+
+    double operator()(double x) {
+        const double y = c[0] * x + c[1] * x1 + c[2] * x2 - c[3] * y1 - c[4] * y2;
+        x2 = std::exchange(x1, x);
+        y2 = std::exchange(y1, y);
+        return y;
+    }
+
+private:
+    std::vector<double> c;
+    double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+};
+
+TEST_F(Vaeq, AResetFadesFromTheBoostItHeldToTheOneSelected) {
+    // The defaults select entry 12; the high-pass is entry 18. Both as tuned at 48000 Hz.
+    constexpr std::array<float, 5> kEntry12 = {1.0030462F, -1.9845096F, 0.9815377F, -1.9845338F, 0.98455977F};
+    constexpr std::array<float, 5> kHighPass = {0.99815053F, -1.9963011F, 0.99815053F, -1.9962976F, 0.99630445F};
+    const Signal sine = test::Sine(100, 48000, 9 * 256, 0.5);
+    Run({sine.begin(), sine.end() - 256});
+    ASSERT_EQ(orvixVaeqReset(vaeq), kOrvixOk);
+    const Signal out = Run({sine.end() - 256, sine.end()});
+
+    // Every state starts from rest. The held boost runs on the delayed input, since the flat entry counts as in use;
+    // the reloaded one on the high-passed input; the output fades from the first to the second.
+    Reference highPass(kHighPass), held(kEntry12), reloaded(kEntry12);
+    double worst = 0;
+    for (size_t i = 0; i < 256; ++i) {
+        const double x = sine[8 * 256 + i];
+        const double delayed = i < 2 ? 0.0 : sine[8 * 256 + i - 2];
+        const double fade = static_cast<double>(i) / 255;
+        const double expected = reloaded(highPass(x)) * fade + held(delayed) * (1 - fade);
+        worst = std::max(worst, std::abs(out[i] - expected));
+    }
+    // Single-precision recursions with poles this close to 1 stray by 1.3e-4 here; a fade that starts from flat is
+    // 0.1 away by the end of the block.
+    EXPECT_LT(worst, 5e-4);
+}
+
+TEST_F(Vaeq, AResetLeavesNoBoostOnWhenTheFlatEntryIsSelectedNext) {
+    Run(test::Noise(256));
+    orvixVaeqReset(vaeq);
+    Set(kOrvixParamKavelinLfCompensation, 0);
+    const Signal noise = test::Noise(512);
+    const Signal out = Run(noise);
+    EXPECT_TRUE(std::equal(noise.begin() + 256 - 2, noise.end() - 2, out.begin() + 256));
 }
 
 TEST_F(Vaeq, AChangeOfFilterIsCrossFaded) {

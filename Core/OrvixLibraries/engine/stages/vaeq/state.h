@@ -26,8 +26,9 @@ struct OrvixVaeq {
     VaeqSection delay;     ///< Two samples; takes the place of the high-pass for the weak boosts.
     VaeqSection boost;
     VaeqSection lift;
-    size_t boostEntry;  ///< The entry of the low table that `boost` holds.
-    size_t liftEntry;   ///< The entry of the high table that `lift` holds.
+    size_t boostEntry;   ///< The entry of the low table that is in use; a reset makes it the flat one.
+    size_t boostLoaded;  ///< The entry whose coefficients `boost` holds; a reset leaves them.
+    size_t liftEntry;    ///< The entry of the high table that `lift` holds.
 };
 
 /// Brings the gain and the personal fit in line with the settings.
