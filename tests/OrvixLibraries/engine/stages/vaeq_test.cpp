@@ -5,11 +5,13 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <random>
 #include <utility>
 #include <vector>
 
 #include "engine/dsp/biquad_design.h"
 #include "engine/orvix_tuning.h"
+#include "engine/stages/vaeq/selection.h"
 #include "engine/stages/vaeq/tables.h"
 #include "support/AllocationCounter.h"
 #include "support/engine_memory.h"
@@ -85,6 +87,107 @@ TEST(VaeqTables, EveryShelfReachesItsColumnAndEachRowRisesEarlierAtEveryRate) {
         }
         for (size_t row = 1; row < kVaeqProfileRows; ++row) {
             EXPECT_GT(tables.profiles[row][3], tables.profiles[row - 1][3]);
+        }
+    }
+}
+
+/// The profile fit, in double precision: the targets from the hearing test, the weighted scale of each profile, and
+/// the profile whose error, weighted inside the square, is least.
+struct FitModel {
+    static constexpr double kWeights[8] = {1.0348, 1, 0.8818, 0.7305, 0.5682, 0.411, 0.1557, 0.0182};
+
+    struct Result {
+        size_t row;
+        double scale;
+        double margin;  ///< Between the least error and the next, relative.
+    };
+
+    static Result Fit(const OrvixVaeqSettings& settings, const VaeqRateTables& tables) {
+        const auto loss = [&](size_t i) {
+            return settings.hearingTest[i] * 0.1 - settings.refHearingTest[i] * 0.0001 -
+                   (settings.hearingTest[3] * 0.1 - settings.refHearingTest[3] * 0.0001);
+        };
+        const double d4 = loss(4), d5 = loss(5), d6 = loss(6);
+        const double t[8] = {0, d4, (d4 + d5) / 2, d5, (d5 + d6) / 2, d6, d6, d6};
+        Result best{0, 0, 0};
+        double least = INFINITY, next = INFINITY;
+        for (size_t k = 1; k <= 9; ++k) {
+            const VaeqProfile& p = tables.profiles[k];
+            double correlation = 0, energy = 0, error = 0;
+            for (size_t i = 0; i < 8; ++i) {
+                correlation += kWeights[i] * p[i] * t[i];
+                energy += kWeights[i] * p[i] * p[i];
+            }
+            const double scale = correlation / energy;
+            for (size_t i = 0; i < 8; ++i) {
+                error += std::pow(kWeights[i] * (t[i] - scale * p[i]), 2);
+            }
+            if (error < least) {
+                next = least;
+                least = error;
+                best = {k, scale, 0};
+            } else {
+                next = std::min(next, error);
+            }
+        }
+        best.margin = (next - least) / std::max(least, 1e-9);
+        return best;
+    }
+};
+
+/// Rising shapes from 0 to 1, unlike the tuned ones so that nothing here follows from them.
+const VaeqRateTables& FixtureProfiles() {
+    static const VaeqRateTables tables = [] {
+        VaeqRateTables made{};
+        std::mt19937 random(7);
+        for (VaeqProfile& profile : made.profiles) {
+            std::generate(profile.begin(), profile.end(), [&] { return static_cast<float>(random() % 1001) / 1000; });
+            std::sort(profile.begin(), profile.end());
+            profile.back() = std::max(profile.back(), 0.1F);
+        }
+        return made;
+    }();
+    return tables;
+}
+
+TEST(VaeqFit, ChoosesTheProfileAndTheLevelThatTheWeightedFitGives) {
+    const VaeqRateTables& tables = FixtureProfiles();
+    std::mt19937 random(11);
+    size_t decided = 0;
+    constexpr size_t kCases = 3000;
+    for (size_t n = 0; n < kCases; ++n) {
+        OrvixVaeqSettings settings{};
+        for (size_t i = 0; i < kOrvixHearingTestPoints; ++i) {
+            settings.hearingTest[i] = -static_cast<int32_t>(random() % 901);
+            settings.refHearingTest[i] = static_cast<int32_t>(random() % 400001) - 200000;
+        }
+        const FitModel::Result expected = FitModel::Fit(settings, tables);
+        const double level = std::min(expected.scale, 20.0);
+        // Single precision cannot settle a near tie, nor a scale next to a rounding boundary.
+        if (expected.margin < 1e-4 || std::abs(level - std::floor(level) - 0.5) < 1e-4) {
+            continue;
+        }
+        ++decided;
+        const VaeqPersonalFit fit = vaeqFitHearingTest(settings, tables);
+        EXPECT_EQ(fit.row, expected.row) << n;
+        EXPECT_EQ(fit.lossDb, std::floor(level + 0.5)) << n;
+    }
+    EXPECT_GT(decided, kCases * 9 / 10);
+}
+
+TEST(VaeqFit, ThePersonalLiftIsHalfTheLossAndAtLeastTwoAndAHalfDb) {
+    for (int loss = -5; loss <= 22; ++loss) {
+        for (int32_t compensation = 0; compensation <= 10; ++compensation) {
+            const double l0 = std::clamp(std::clamp(loss, 0, 14) / 2.0, 2.5, 8.0);
+            const double h = compensation * 0.1;
+            const double lift = std::min(h <= 0.5 ? 2 * h * l0
+                                         : l0 < 6 ? l0 + (2 * h - 1) * l0
+                                                  : l0 + (h - 0.5) * 12,
+                                         8.0);
+            const OrvixVaeqSettings settings{.mode = kOrvixVaeqPersonal, .hfCompensation = compensation};
+            EXPECT_EQ(vaeqSelectHighEntry(settings, {4, static_cast<float>(loss)}),
+                      4 * kVaeqHfColumns + static_cast<size_t>(std::floor(2 * lift + 0.5)))
+                << loss << " dB, compensation " << compensation;
         }
     }
 }
@@ -305,6 +408,24 @@ TEST_F(Vaeq, ARecordSkipsUnsetLevelsAndStopsAtARefusal) {
     EXPECT_EQ(record.systemSpl, 75);
     EXPECT_EQ(record.lfCompensation, 7);
     EXPECT_EQ(record.volumeDownstream, 1);
+}
+
+TEST_F(Vaeq, ARecordAppliesTheCalibrationBeforeTheSystemLevel) {
+    const struct {
+        int32_t calibration;
+        double dbAt100Hz;
+    } kCases[] = {
+        {-50, 2.99},  // The system level of 70 dB wins over 59: entry 10, not 6.
+        {-91, 5.75},  // 100 dB takes the target up with it, and 70 dB then stays under it: entry 6, not 15.
+    };
+    for (const auto& [calibration, dbAt100Hz] : kCases) {
+        orvixVaeqSetDefaults(vaeq);
+        OrvixVaeqSettings record = Settings();
+        record.calibration = calibration;
+        record.systemSpl = 70;
+        ASSERT_EQ(orvixVaeqSetParam(vaeq, kOrvixParamKavelinAll, &record), kOrvixOk);
+        EXPECT_NEAR(MeasureDb(100), dbAt100Hz, 0.03) << calibration;
+    }
 }
 
 TEST_F(Vaeq, WorksInAnAllocatorsPiecesAndReportsAMissingOne) {
