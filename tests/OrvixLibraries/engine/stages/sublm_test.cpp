@@ -1,6 +1,7 @@
 #include "engine/stages/sublm/sublm.h"
 
 #include <bit>
+#include <cstring>
 #include <functional>
 #include <limits>
 
@@ -108,6 +109,28 @@ TEST(Sublm, ASettingChangedInMidStreamSoundsAsItDoesFromTheStart) {
         orvixSublmSetParam(running.stage, id, &value);
         orvixSublmSetParam(fresh.stage, id, &value);
         EXPECT_NEAR(running.RelativeDb(80, 80), fresh.RelativeDb(80, 80), 0.02) << std::hex << id;
+    }
+}
+
+TEST(Sublm, ARefusedHarmonicsLevelOrShapeChangesNothing) {
+    const std::function<OrvixResult(OrvixSublm*)> kRefusals[] = {
+        [](OrvixSublm* stage) { return orvixSublmSetHrmLevel(stage, UINT32_MAX); },  // 2.0
+        [](OrvixSublm* stage) { return orvixSublmSetHrmShape(stage, kOrvixSublmShapes + 1); },
+    };
+    for (const auto& refuse : kRefusals) {
+        Bass refused, untouched;
+        for (Bass* bass : {&refused, &untouched}) {
+            // A level this close to 1 fades the boost by 0.75 dB. The refused level after it is stored but, being
+            // refused, must not reach the filters either; a stray update would lift the boost again.
+            ASSERT_EQ(orvixSublmSetLevel(bass->stage, 107374182), kOrvixOk);  // 1.05
+            bass->Run(Noise(512, kLevel, 1));
+            ASSERT_EQ(orvixSublmSetLevel(bass->stage, UINT32_MAX), kOrvixErrCommonRange);
+        }
+        const OrvixSublm before = *refused.stage;
+        EXPECT_EQ(refuse(refused.stage), kOrvixErrCommonRange);
+        EXPECT_EQ(std::memcmp(&before, refused.stage, sizeof(before)), 0);
+        const Signal next = Noise(2048, kLevel, 2);
+        EXPECT_EQ(refused.Run(next), untouched.Run(next));
     }
 }
 

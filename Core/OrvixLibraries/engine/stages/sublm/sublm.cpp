@@ -43,6 +43,13 @@ OrvixResult setFraction(float& field, Raw& rawField, float value, Raw raw) {
     return result;
 }
 
+/// The boost correction depends on the harmonics' level and shape. A refused value changes nothing.
+void markFiltersChangedIf(OrvixSublm* sublm, OrvixResult accepted) {
+    if (accepted == kOrvixOk) {
+        sublm->filtersChanged = 1;
+    }
+}
+
 void markLevelChanged(OrvixSublm* sublm) {
     sublm->levelChanged = 1;
     sublm->filtersChanged = 1;
@@ -173,8 +180,9 @@ OrvixResult orvixSublmSetDynamics(OrvixSublm* sublm, uint32_t q31) {
 }
 
 OrvixResult orvixSublmSetHrmLevel(OrvixSublm* sublm, uint32_t q31) {
-    sublm->filtersChanged = 1;  // The boost correction depends on it.
-    return setFraction(sublm->hrmLevel, sublm->hrmLevelRaw, orvixFromQ31(q31), q31);
+    const OrvixResult result = setFraction(sublm->hrmLevel, sublm->hrmLevelRaw, orvixFromQ31(q31), q31);
+    markFiltersChangedIf(sublm, result);
+    return result;
 }
 
 OrvixResult orvixSublmSetMixWeight(OrvixSublm* sublm, uint32_t q31) {
@@ -187,8 +195,9 @@ OrvixResult orvixSublmSetMixWeight(OrvixSublm* sublm, uint32_t q31) {
 }
 
 OrvixResult orvixSublmSetHrmShape(OrvixSublm* sublm, uint32_t shape) {
-    sublm->filtersChanged = 1;  // The boost correction depends on it.
-    return orvixStoreWithin(sublm->hrmShape, shape, 0U, kOrvixSublmShapes);
+    const OrvixResult result = orvixStoreWithin(sublm->hrmShape, shape, 0U, kOrvixSublmShapes);
+    markFiltersChangedIf(sublm, result);
+    return result;
 }
 
 OrvixResult orvixSublmSetSpeakerSize(OrvixSublm* sublm, uint32_t size) {
