@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "dynamics_support.h"
+#include "engine/stages/sublm/sublm_state.h"
 #include "engine/stages/sublm/sublm_tuning.h"
 #include "support/AllocationCounter.h"
 
@@ -175,6 +176,25 @@ TEST(Sublm, DynamicsRaisesAQuietSignalByUpToSixTimes) {
         return Peak(Samples(bass.Run(Sine(1000, kDynamicsRate, 65536, kLevel))).last(256));
     };
     EXPECT_NEAR(settledLevel(INT32_MAX) / settledLevel(0), 6.0, 0.01);
+}
+
+TEST(Sublm, TheLookAheadHoldFadesByAFifthOfAPercentPerSample) {
+    Bass bass;
+    ASSERT_EQ(orvixSublmSetLevel(bass.stage, 0), kOrvixOk);  // No boost: the stages see the input as it comes.
+    Signal burst(256);
+    std::fill_n(burst.begin() + 100, 10, 1.0F);
+    bass.Run(burst);
+    bass.Run(Signal(256));
+    const OrvixSublmState& state = *bass.stage->state;
+    const float one = state.one.hold, two = state.two.hold;
+    ASSERT_GT(std::min(one, two), 0.1F);
+    bass.Run(Signal(4 * 256));  // Silence, which the stages see as the far quieter fill.
+
+    // 0.9982 per sample over 1024 samples is 0.158; 0.998 or 0.9985 would be 0.129 or 0.215. Rounding the factor and
+    // each of 1024 products to single precision moves the ratio by less than 1e-4 of it.
+    const double expected = std::pow(0.9982, 4 * 256);
+    EXPECT_NEAR(state.one.hold / one, expected, 1e-4 * expected);
+    EXPECT_NEAR(state.two.hold / two, expected, 1e-4 * expected);
 }
 
 TEST(Sublm, GainStagesHoldAFullScaleSignalNearFullScale) {
