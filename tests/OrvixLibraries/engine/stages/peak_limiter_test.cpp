@@ -1,5 +1,6 @@
 #include "engine/stages/peak_limiter.h"
 
+#include <cmath>
 #include <limits>
 #include <memory>
 
@@ -65,6 +66,61 @@ TEST_F(PeakLimiter, GainDoesNotDriftOnASteadyTone) {
         Run({tone, tone});
     }
     EXPECT_LT(MaxDifference(Run({tone, tone}).left, early), 1e-5);
+}
+
+TEST_F(PeakLimiter, ReleasesWithATimeConstantOf100Ms) {
+    // Charged by a long burst at 4, the envelope falls towards the quieter level with a time constant of 4800
+    // samples. Its average over a segment is above the knee, where the gain is 1 / average.
+    constexpr size_t kBurst = 2048;
+    constexpr float kQuiet = 0.5F;
+    Signal in(kBurst, 4.0F);
+    in.resize(kBurst + 12288, kQuiet);
+    const Signal out = Run({in, in}, 1024).left;
+
+    const double kept = std::exp(-1.0 / 4800);
+    const auto average = [&](size_t after) {
+        double sum = 0;
+        for (size_t j = after - 31; j <= after; ++j) {
+            sum += kQuiet + (4.0 - kQuiet) * std::pow(kept, j + 1);
+        }
+        return sum / 32;
+    };
+    for (const size_t after : {1000, 4800, 7000}) {
+        // Each step truncates the envelope by less than 2^-23; since older errors decay with the same time constant,
+        // that adds at most 4800 * 2^-23 = 5.7e-4 to an average of at least 1.3. A time constant 0.1 % off moves
+        // the gain by more than the tolerance.
+        EXPECT_NEAR(out[kBurst + after + 32] * average(after) / kQuiet, 1.0, 5e-4) << after;
+    }
+}
+
+TEST_F(PeakLimiter, EnvelopeRisesFastThenSlowThenAtTheReleaseSpeed) {
+    // Below the threshold no gain moves, so the envelope is read where the limiter keeps it. From silence it takes
+    // 0.1 ms steps while the peak is more than twice the envelope, 50 ms ones while it is more than 1.414 times the
+    // envelope, and 100 ms ones from there on.
+    constexpr double kLevel = 0.95;
+    const auto coef = [](double seconds) { return 1 - std::exp(-1 / (seconds * kDynamicsRate)); };
+    int fastSteps = 0;
+    double envelope = 0;
+    while (kLevel > 2 * envelope) {
+        envelope = kLevel * (1 - std::pow(1 - coef(0.0001), ++fastSteps));
+    }
+    const double slowSteps = std::log((kLevel - envelope) / (kLevel - kLevel / 1.414)) / -std::log(1 - coef(0.05));
+    const auto expected = [&](double samples) {
+        const double slow = samples - fastSteps;
+        return slow < slowSteps ? kLevel - (kLevel - envelope) * std::pow(1 - coef(0.05), slow)
+                                : kLevel - (kLevel - kLevel / 1.414) * std::pow(1 - coef(0.1), slow - slowSteps);
+    };
+
+    const Signal in(32, static_cast<float>(kLevel));
+    size_t played = 0;
+    for (const size_t samples : {640, 1600, 4800}) {
+        for (; played < samples; played += in.size()) {
+            Run({in, in}, 32);
+        }
+        // Truncation lowers the envelope by less than 2^-23 a step, at most 5.7e-4 in all; the switch from the
+        // slow step to the release falls between two samples, which moves the envelope by less than 6e-5.
+        EXPECT_NEAR(limiter->envelopeRing[31], expected(samples), 6.5e-4) << samples;
+    }
 }
 
 TEST_F(PeakLimiter, RecoversFromAbsurdInput) {
