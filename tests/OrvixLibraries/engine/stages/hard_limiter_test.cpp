@@ -59,16 +59,62 @@ TEST(HardLimiter, OverloadIsTurnedDownRatherThanClipped) {
     EXPECT_LE(Peak(Limiter().Run(Noise(16384, 100 * kHeadroom))), 1.0);
 }
 
+/// The gain regained, as a share of the way back, 8500 samples after a spike has turned a tone down to an eighth.
+double RecoveryAfterSpike(void (*select)(OrvixHardLimiter*), double rate, double hz) {
+    Signal in = Sine(hz, rate, 32768, 0.9 * kHeadroom);
+    in[24000] = 8 * kHeadroom;
+    Limiter limiter;
+    select(limiter.stage);
+    return Peak(Samples(limiter.Run(in)).last(1024)) / 0.9;
+}
+
+/// The line covers 0.000225 times the band's factor of the remaining way a sample.
+double RecoveryAt(double releaseFactor) {
+    return 1 - 0.875 * std::exp(-0.000225 * releaseFactor * 8500);
+}
+
 TEST(HardLimiter, ReleasesSlowestUnderBass) {
-    const auto gainAfterSpike = [](double hz) {
-        Signal in = Sine(hz, kDynamicsRate, 32768, 0.9 * kHeadroom);
-        in[24000] = 8 * kHeadroom;
-        return Peak(Samples(Limiter().Run(in)).last(1024)) / 0.9;
+    EXPECT_NEAR(RecoveryAfterSpike(orvixHardLimiterSelect48k, kDynamicsRate, 60), RecoveryAt(0.05), 0.03);
+    EXPECT_NEAR(RecoveryAfterSpike(orvixHardLimiterSelect48k, kDynamicsRate, 1000), RecoveryAt(0.35), 0.03);
+    EXPECT_NEAR(RecoveryAfterSpike(orvixHardLimiterSelect48k, kDynamicsRate, 9000), RecoveryAt(1), 0.03);
+}
+
+TEST(HardLimiter, EachRatesBandFiltersSplitAt268And3000Hz) {
+    // At its own rate each set of band filters hands the low band over to the mid band at 268 Hz and the mid band
+    // to the high band at 3000 Hz. The tones sit 13 to 17 % inside a band; the set of the other of these two rates
+    // moves both edges by 27 % and puts each tone in the neighbouring band, and so does the 48000 Hz set at 32000 Hz.
+    constexpr double kLow = 0.05;
+    constexpr double kMid = 0.35;
+    constexpr double kHigh = 1;
+    const struct {
+        void (*select)(OrvixHardLimiter*);
+        double rate;
+        double hz;
+        double releaseFactor;
+    } cases[] = {
+        {orvixHardLimiterSelect32k, 32000, 230, kLow},
+        {orvixHardLimiterSelect32k, 32000, 2600, kMid},
+        {orvixHardLimiterSelect44k, 44100, 310, kMid},
+        {orvixHardLimiterSelect44k, 44100, 3500, kHigh},
     };
-    // From an eighth, over 8500 samples, at 0.05, 0.35 and 1 times the base rate.
-    EXPECT_NEAR(gainAfterSpike(60), 0.21, 0.03);
-    EXPECT_NEAR(gainAfterSpike(1000), 0.55, 0.03);
-    EXPECT_NEAR(gainAfterSpike(9000), 0.87, 0.03);
+    for (const auto& c : cases) {
+        EXPECT_NEAR(RecoveryAfterSpike(c.select, c.rate, c.hz), RecoveryAt(c.releaseFactor), 0.03)
+            << c.rate << " Hz, " << c.hz << " Hz";
+    }
+}
+
+TEST(HardLimiter, BacksOffByOnePercentWhenABlockEndsAboveFullScale) {
+    // A maximum gain that takes full scale 5e-5 above 1.0 but stays below the ceiling at which the look-ahead
+    // attacks, so the gain only rises along release lines. The first block that ends above 1.0, when the signal
+    // reaches the output at sample 150, makes the next block's line start 1 % lower.
+    Limiter limiter;
+    orvixHardLimiterSetMaxGain(limiter.stage, 256 * 1.00005F);
+    const Signal out = limiter.Run(Signal(64 * 16, kHeadroom));
+    // From there the line climbs back by at most 0.000225 of the 1 % gap a sample, under 3.5e-4 in the 150 samples
+    // that the smoother takes to settle.
+    const float lowest = *std::min_element(out.begin() + 192, out.end());
+    EXPECT_GE(lowest, 0.99);
+    EXPECT_LE(lowest, 0.99 + 5e-4);
 }
 
 TEST(HardLimiter, GainRisesToItsMaximumInQuietPassages) {
