@@ -265,6 +265,33 @@ TEST(DistortionPrevention, DynamicCutFollowsTheLevelDownToItsFloor) {
     EXPECT_NEAR(mbhl.OutputDb(1000, -14), -26.04, 0.05);
 }
 
+TEST(DistortionPrevention, CutsOfLessThanAHundredthOfADbAreLeftOut) {
+    // 5.5 dB below the threshold the broadband gain stays 1, so the cut's target is its weight. 0.9988494 (-0.01 dB)
+    // lies between the weights 32729 / 32767 and 32730 / 32767.
+    const Signal in = Sine(1000, kDynamicsRate, 8192, FromDb(-30) * kHeadroom);
+    const Signal uncut = Compressor().Run(in);
+    for (const int32_t weight : {32730, 32729}) {
+        Compressor mbhl;
+        auto records = DpRecords(1);
+        for (OrvixDpRecord& record : records) {
+            record.floors[0] = 0;
+            record.weights[0] = weight;
+        }
+        mbhl.Set(kOrvixParamMbhlDpRecords, records);
+        mbhl.Set(kOrvixParamMbhlDistortionPrevention, 1);
+        const Signal out = mbhl.Run(in);
+        if (weight == 32730) {
+            EXPECT_EQ(out, uncut);  // The all-pass does not even run.
+        } else {
+            // At the all-pass's centre the response is the target. A weight one step either side differs by 3e-5.
+            const auto level = [](const Signal& signal) {
+                return AmplitudeAt(LastQuarter(signal), 1000, kDynamicsRate);
+            };
+            EXPECT_NEAR(level(out) / level(uncut), weight / 32767.0, 1e-5);
+        }
+    }
+}
+
 TEST(DistortionPrevention, UnusableRecordCountsAsNone) {
     const std::function<void(OrvixDpRecord&)> damages[] = {
         [](OrvixDpRecord& record) { record.analysisBands = 7; },
