@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "lc_fixture.h"
@@ -100,6 +102,80 @@ TEST(Lc, LimiterKeepsItsThreshold) {
     orvixLcSetLimiterEnable(lc.stage, 1);
     orvixLcSetLimiterThreshold(lc.stage, -12);
     EXPECT_NEAR(ToDb(Peak(lc.Run({Tone(-20)})[0])), -12, 0.001);
+}
+
+TEST(Lc, AJumpOfMoreThan4DbSpeedsTheAttackUp) {
+    // Settled on a tone, then one block louder by `jump`. The estimate takes the attack's step, whose time of
+    // (70 - 10) * 33 ms in the fastest preset is divided by 1 + (jump - 4)^2 for a jump above 4 dB.
+    const Signal quiet = Tone(-20.9);
+    for (const double jump : {3.5, 7.0}) {
+        Leveller lc(1);
+        lc.Settle({quiet}, 30);
+        Signal loud = Tone(-20.9 + jump);
+        loud.resize(kOrvixLcBlock);
+        const float before = lc.stage->lastGainDb;
+        lc.Run({loud});
+
+        const double attackMs = (70 - 10) * 33 / (1 + std::pow(std::max(jump - 4, 0.0), 2));
+        const double expected = -jump * (1 - std::exp(-kOrvixLcBlock / (48 * attackMs)));
+        // The K-weighting still rings with the quieter tone and takes up to 0.015 dB off the loud block, which moves
+        // the step by up to 1 %. A margin of 3 dB or 5 dB would move it by 25 % or more.
+        EXPECT_NEAR((lc.stage->lastGainDb - before) / expected, 1, 0.02) << jump;
+    }
+}
+
+TEST(Lc, FloorFallsSlowlyFor3SecondsThenFaster) {
+    // Silence measures -70. For (fs * 3) / 256 blocks after the loudness falls below the floor, the floor approaches
+    // it with a time constant of 40 s, and with one of 4 s from then on.
+    for (const uint32_t rate : {32000, 44100, 48000}) {
+        Leveller lc(1);
+        orvixLcSetRate(lc.stage, rate);
+        lc.Settle({Tone(-20)}, 5);
+        Signal louder = Tone(-14);  // Above the floor, which starts the hold afresh.
+        louder.resize(kOrvixLcBlock);
+        lc.Run({louder});
+        const double start = lc.stage->adaptiveFloor + 70;
+        const uint32_t heldBlocks = rate * 3 / kOrvixLcBlock;
+        const double blockSeconds = kOrvixLcBlock / static_cast<double>(rate);
+
+        const Signal silence(kOrvixLcBlock);
+        const auto remaining = [&] { return (lc.stage->adaptiveFloor + 70) / start; };
+        for (uint32_t block = 0; block < heldBlocks; ++block) {
+            lc.Run({silence});
+        }
+        // Single-precision steps on a floor near -20 add up to about 1e-4 of the way; one block held too long or too
+        // short changes the second figure by 1.2e-3 or more.
+        const double held = std::exp(-1.0 * heldBlocks * blockSeconds / 40);
+        EXPECT_NEAR(remaining(), held, 5e-4) << rate;
+        for (int block = 0; block < 200; ++block) {
+            lc.Run({silence});
+        }
+        EXPECT_NEAR(remaining(), held * std::exp(-200 * blockSeconds / 4), 5e-4) << rate;
+    }
+}
+
+TEST(Lc, OutputLimiterRecoversHalfItsRangeInASecond) {
+    // A block at 0.4 takes the limiter's gain to 0.1 / 0.4; the quiet signal after it is below the threshold, and the
+    // gain climbs by 500 / (fs * 1000 ms) a sample. The loudness gain is held at 1 to show the limiter alone.
+    for (const uint32_t rate : {32000, 44100, 48000}) {
+        Leveller lc(1);
+        orvixLcSetRate(lc.stage, rate);
+        orvixLcSetLimiterEnable(lc.stage, 1);
+        orvixLcSetLimiterThreshold(lc.stage, -20);
+        lc.stage->strength = 0.0F;
+        Signal in(kOrvixLcBlock);
+        in.resize(2 * kOrvixLcBlock, 0.4F);
+        in.resize(3 * kOrvixLcBlock + 80000, 0.02F);
+        const Signal out = lc.Run({in})[0];
+
+        const double step = 500.0 / (rate * 1000.0);
+        for (const size_t after : {12000, 24000, 36000, 79000}) {
+            // Each of the float additions rounds by at most half a step of 6e-8, under 1e-3 in all; a release time
+            // 1 % off moves the gain by more at the first three points.
+            EXPECT_NEAR(out[3 * kOrvixLcBlock + after - 1] / 0.02, std::min(1.0, 0.25 + after * step), 1e-3)
+                << rate << ", " << after;
+        }
+    }
 }
 
 TEST(Lc, CompensationTiltsBothEndsAgainstTheGain) {
