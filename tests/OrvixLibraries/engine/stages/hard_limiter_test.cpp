@@ -1,7 +1,12 @@
 #include "engine/stages/hard_limiter/hard_limiter.h"
 
+#include <array>
+#include <complex>
+#include <numbers>
+
 #include "dynamics_support.h"
 #include "engine/dsp/vector_ops.h"
+#include "engine/stages/hard_limiter/hard_limiter_state.h"
 #include "engine/stages/hard_limiter/peak_staircase.h"
 #include "engine/stages/hp_mix.h"
 
@@ -79,10 +84,68 @@ TEST(HardLimiter, ReleasesSlowestUnderBass) {
     EXPECT_NEAR(RecoveryAfterSpike(orvixHardLimiterSelect48k, kDynamicsRate, 9000), RecoveryAt(1), 0.03);
 }
 
+using BandCoeffs = std::array<double, 5>;  ///< b0, b1, b2, a1, a2 of y = b0 x + b1 x1 + b2 x2 + a1 y1 + a2 y2.
+
+/// The share of a tone's energy that a biquad passes.
+double PowerResponse(const BandCoeffs& c, double hz, double rate) {
+    const std::complex<double> delay = std::polar(1.0, -2 * std::numbers::pi * hz / rate);
+    return std::norm((c[0] + delay * (c[1] + delay * c[2])) / (1.0 - delay * (c[3] + delay * c[4])));
+}
+
+constexpr int32_t kShareBlock = 1024;
+
+/// Each band's share of a tone's energy as the limiter measures it, in its largest blocks once the filters have
+/// settled.
+std::array<float, kOrvixHardLimiterBands> BandShares(void (*select)(OrvixHardLimiter*), double rate, double hz) {
+    const Signal tone = Sine(hz, rate, 6 * kShareBlock, 0.9 * kHeadroom);
+    Limiter limiter;
+    select(limiter.stage);
+    limiter.Run({tone, tone}, kShareBlock);
+    std::array<float, kOrvixHardLimiterBands> shares;
+    for (size_t b = 0; b < shares.size(); ++b) {
+        shares[b] = limiter.stage->state->bands[b].energyShares.back();
+    }
+    return shares;
+}
+
 TEST(HardLimiter, EachRatesBandFiltersSplitAt268And3000Hz) {
-    // At its own rate each set of band filters hands the low band over to the mid band at 268 Hz and the mid band
-    // to the high band at 3000 Hz. The tones sit 13 to 17 % inside a band; the set of the other of these two rates
-    // moves both edges by 27 % and puts each tone in the neighbouring band, and so does the 48000 Hz set at 32000 Hz.
+    // Low-pass, band-pass and high-pass of each rate, written out in double precision. Near both crossovers each
+    // band's measured share is its filter's response at that rate. Each tone has whole periods in a block, so the
+    // block's mean squares hold no ripple; single-precision filtering and sums leave errors of a few 1e-6, while any
+    // other rate's set moves some band's share by 0.05 or more.
+    const struct {
+        void (*select)(OrvixHardLimiter*);
+        double rate;
+        std::array<BandCoeffs, kOrvixHardLimiterBands> bands;
+    } sets[] = {
+        {orvixHardLimiterSelect32k,
+         32000,
+         {{{0.0005820761, 0.001164152, 0.0005820761, 1.930606, -0.9329348},
+           {0.2135024, 0, -0.2135024, 1.545129, -0.5729952},
+           {0.6574552, -1.31491, 0.6574552, 1.193913, -0.4359074}}}},
+        {orvixHardLimiterSelect44k,
+         44100,
+         {{{0.0003093542, 0.0006187085, 0.0003093542, 1.949637, -0.9508749},
+           {0.1630048, 0, -0.1630048, 1.658531, -0.6739904},
+           {0.7385387, -1.477077, 0.7385387, 1.407505, -0.5466495}}}},
+        {orvixHardLimiterSelect48k,
+         48000,
+         {{{0.0002616527, 0.0005233054, 0.0002616527, 1.953728, -0.9547746},
+           {0.1515194, 0, -0.1515194, 1.683756, -0.6969612},
+           {0.7570764, -1.514153, 0.7570764, 1.454244, -0.5740619}}}},
+    };
+    for (const auto& set : sets) {
+        for (const double crossover : {268.0, 3000.0}) {
+            const double hz = std::round(crossover * kShareBlock / set.rate) * set.rate / kShareBlock;
+            const auto shares = BandShares(set.select, set.rate, hz);
+            for (size_t b = 0; b < shares.size(); ++b) {
+                EXPECT_NEAR(shares[b], PowerResponse(set.bands[b], hz, set.rate), 1e-4)
+                    << set.rate << " Hz, " << hz << " Hz, band " << b;
+            }
+        }
+    }
+
+    // The band that dominates sets the release. The tones sit 13 to 17 % inside a band.
     constexpr double kLow = 0.05;
     constexpr double kMid = 0.35;
     constexpr double kHigh = 1;

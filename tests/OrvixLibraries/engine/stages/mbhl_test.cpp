@@ -6,6 +6,7 @@
 
 #include "dynamics_support.h"
 #include "engine/dsp/butterworth.h"
+#include "engine/stages/hard_limiter/hard_limiter.h"
 #include "engine/stages/mbhl/distortion_prevention.h"
 #include "support/AllocationCounter.h"
 
@@ -170,6 +171,18 @@ TEST(Mbhl, OtherRatesGetTheirOwnCrossoversAndCuts) {
         mbhl.Set(kOrvixParamMbhlDpRecords, records);
         mbhl.Set(kOrvixParamMbhlDistortionPrevention, 1);
         EXPECT_NEAR(mbhl.OutputDb(1000, -20), -32.04, 0.05) << index;
+    }
+}
+
+TEST(Mbhl, GivesTheLimiterTheBandFiltersOfItsRate) {
+    for (const auto& [select, selectLimiter] : {std::pair{&orvixMbhlSelect32k, &orvixHardLimiterSelect32k},
+                                                {&orvixMbhlSelect44k, &orvixHardLimiterSelect44k},
+                                                {&orvixMbhlSelect48k, &orvixHardLimiterSelect48k}}) {
+        Compressor mbhl;
+        select(mbhl.stage);
+        OrvixHardLimiter expected{};
+        selectLimiter(&expected);
+        EXPECT_EQ(mbhl.stage->limiter->bandFilters, expected.bandFilters) << mbhl.stage->sampleRate;
     }
 }
 
