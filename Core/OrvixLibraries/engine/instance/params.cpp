@@ -6,6 +6,7 @@
 #include "engine/dsp/build_info.h"
 #include "engine/dsp/param_value.h"
 #include "engine/dsp/result_check.h"
+#include "engine/instance/tuning_store.h"
 #include "engine/instance/tuning_transfer.h"
 
 namespace {
@@ -61,6 +62,13 @@ OrvixResult setOutputDevice(OrvixInstance* instance, uint32_t device) {
                                            : orvixApplyParam(instance, kOrvixParamAeqCoeffs, &blocks.aeq);
     ORVIX_RETURN_IF_FAILED(orvixUpdateOutputLayout(instance));
     return result;
+}
+
+/// The volume is also what "Master Volume" records, so that the end of a hold, which applies that again, keeps it.
+OrvixResult setMasterVolumeNow(OrvixInstance* instance, const void* value) {
+    ORVIX_RETURN_IF_FAILED(
+        orvixChainSetParam(instance->chain, kOrvixParamMasterVolumeImmediate, value, instance->chainScratch));
+    return orvixTuningStore(&instance->stored, kOrvixParamMasterVolume, value).result;
 }
 
 OrvixResult setWord(uint32_t* word, uint32_t value, uint32_t max, OrvixResult refusal) {
@@ -180,7 +188,9 @@ OrvixResult orvixApplyParam(OrvixInstance* instance, OrvixParamId id, const void
         case kOrvixParamStateBlob:
             return orvixApplyStateBlob(instance, *static_cast<const OrvixStateBlob*>(value));
         case kOrvixParamStageBlocks:
-            return orvixApplyStageBlocks(instance, *static_cast<const OrvixStageBlocks*>(value));
+            return orvixSetStageBlocksNow(instance, *static_cast<const OrvixStageBlocks*>(value));
+        case kOrvixParamMasterVolumeImmediate:
+            return setMasterVolumeNow(instance, value);
         default:
             return orvixChainSetParam(chain, id, value, instance->chainScratch);
     }

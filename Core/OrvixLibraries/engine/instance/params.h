@@ -27,5 +27,6 @@ OrvixResult orvixServeWaitingChange(OrvixInstance* instance);
 /// Ends the hold, if there is one. Answers kOrvixWarnFaderBusy during a ramp.
 OrvixResult orvixReleaseHold(OrvixInstance* instance);
 
-/// Applies a value to the instance and the chain, without recording it and whatever the hold says.
+/// Applies a value to the instance and the chain, whatever the hold says. It records nothing, but for the two ids that
+/// no hold defers and that change what a tuning holds: the immediate master volume and the stage blocks.
 OrvixResult orvixApplyParam(OrvixInstance* instance, OrvixParamId id, const void* value);

@@ -45,6 +45,24 @@ OrvixResult applyExtras(OrvixInstance* instance, const OrvixBlobExtras& extras) 
     return orvixApplyParam(instance, kOrvixParamBalance, &extras.balance);
 }
 
+/// Applies the stage blocks in the tuning's order, and records in `record`, when given, each one that the chain takes.
+OrvixResult applyStageBlocks(OrvixInstance* instance, const OrvixStageBlocks& blocks, OrvixStoredTuning* record) {
+    // The Ambi block itself takes longer chunks than this record holds, and would read on into the next one.
+    ORVIX_RETURN_IF_FAILED(orvixCheckStageBlock(kOrvixParamAmbiDeviceTuning, &blocks.ambiDevice));
+    for (const OrvixTuningEntry& entry : orvixTuningEntries()) {
+        if (entry.kind != OrvixTuningEntry::kStageBlock) {
+            continue;
+        }
+        const void* block =
+            reinterpret_cast<const std::byte*>(&blocks) + entry.place.offset - offsetof(OrvixTuning, blocks);
+        ORVIX_RETURN_IF_FAILED(orvixApplyParam(instance, entry.id, block));
+        if (record != nullptr) {
+            orvixTuningStore(record, entry.id, block);
+        }
+    }
+    return kOrvixOk;
+}
+
 }  // namespace
 
 OrvixResult orvixReadChainSettings(OrvixInstance* instance, OrvixChainSettings* settings) {
@@ -94,16 +112,11 @@ OrvixResult orvixApplyChainSettings(OrvixInstance* instance, const OrvixChainSet
 }
 
 OrvixResult orvixApplyStageBlocks(OrvixInstance* instance, const OrvixStageBlocks& blocks) {
-    // The Ambi block itself takes longer chunks than this record holds, and would read on into the next one.
-    ORVIX_RETURN_IF_FAILED(orvixCheckStageBlock(kOrvixParamAmbiDeviceTuning, &blocks.ambiDevice));
-    for (const OrvixTuningEntry& entry : orvixTuningEntries()) {
-        if (entry.kind == OrvixTuningEntry::kStageBlock) {
-            const size_t offset = entry.place.offset - offsetof(OrvixTuning, blocks);
-            ORVIX_RETURN_IF_FAILED(
-                orvixApplyParam(instance, entry.id, reinterpret_cast<const std::byte*>(&blocks) + offset));
-        }
-    }
-    return kOrvixOk;
+    return applyStageBlocks(instance, blocks, nullptr);
+}
+
+OrvixResult orvixSetStageBlocksNow(OrvixInstance* instance, const OrvixStageBlocks& blocks) {
+    return applyStageBlocks(instance, blocks, &instance->stored);
 }
 
 OrvixResult orvixApplyTuning(OrvixInstance* instance, const OrvixTuning& tuning) {

@@ -18,6 +18,10 @@ OrvixResult orvixApplyChainSettings(OrvixInstance* instance, const OrvixChainSet
 OrvixResult orvixApplyStageBlocks(OrvixInstance* instance, const OrvixStageBlocks& blocks);
 OrvixResult orvixApplyTuning(OrvixInstance* instance, const OrvixTuning& tuning);
 
+/// Applies the stage blocks at once, and records each one that the chain takes in the stored tuning, which the end of
+/// a hold applies again. `blocks` is not the stored tuning's own.
+OrvixResult orvixSetStageBlocksNow(OrvixInstance* instance, const OrvixStageBlocks& blocks);
+
 /// The fader words come first, so a blob that was saved during a hold leaves its tuning waiting.
 OrvixResult orvixApplyStateBlob(OrvixInstance* instance, const OrvixStateBlob& blob);
 

@@ -29,6 +29,29 @@ TEST(Gate, HoldDefersTuningChangesAndNothingElse) {
     EXPECT_EQ(engine.Get<int16_t>(kOrvixParamGeq5RightBand0), 6000);
 }
 
+// Neither id waits for a hold, and so a hold that ends must not take them back: it applies what is stored.
+TEST(Gate, ValuesSetAtOnceOutlastAFadedChange) {
+    constexpr uint32_t kVolume = 0x100000;
+    OrvixStageBlocks blocks{};
+    blocks.aeq = AeqGainRecord(0.5);
+    Engine engine;
+    engine.MakeLinear();
+    engine.Set(kOrvixParamAeqEnable, 1);
+    engine.Set(kOrvixParamFadeOnChange, 1);
+    engine.Set(kOrvixParamMasterVolumeImmediate, kVolume);
+    engine.Set(kOrvixParamStageBlocks, blocks);
+    EXPECT_TRUE(SameBytes(engine.Get<OrvixStageBlocks>(kOrvixParamStageBlocks), blocks));
+
+    engine.Set(kOrvixParamAeqRightDelay, 5);  // Fades out, holds, applies the stored tuning and fades in.
+    engine.ProcessOnAll(Signal(8 * kBlock));
+    EXPECT_EQ(engine.Get(kOrvixParamFader), kOrvixPhaseIdle);
+    EXPECT_EQ(engine.Get(kOrvixParamAeqRightDelay), 5U);
+    EXPECT_EQ(engine.Get(kOrvixParamMasterVolume), kVolume);
+    EXPECT_TRUE(SameBytes(engine.Get<OrvixStageBlocks>(kOrvixParamStageBlocks), blocks));
+    // The volume's 0x100000 / 0x7FFFFF and the active EQ's half, within what a 1000 Hz tone is measured to.
+    EXPECT_NEAR(engine.GainDb(1000), ToDb(static_cast<double>(kVolume) / kOrvixUnityQ23) + ToDb(0.5), 0.01);
+}
+
 TEST(Gate, FadedChangeHasNoClick) {
     // 93.75 Hz fits a block exactly, and its crest leaves the limiter's delay line when a change takes effect.
     Signal tone = Sine(93.75, 48000, 13 * kBlock, 0.5);
