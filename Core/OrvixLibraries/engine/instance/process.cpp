@@ -10,9 +10,8 @@
 namespace {
 
 /// What exceeds the chain's headroom is no audio. Left in, it would ring in the filters and hold the limiters' and the
-/// loudness control's gains down long after it has passed.
-constexpr float kLargestInput = kOrvixHeadroom;
-constexpr float kLargestOutput = std::numeric_limits<float>::max();
+/// loudness control's gains down long after it has passed. Coming out, it tells of a stage that has blown up.
+constexpr float kLargestSample = kOrvixHeadroom;
 
 /// NaN, subnormal, or beyond `largest`. Magnitudes compare as their bits do, with NaN above infinity.
 bool isUnusable(float sample, float largest) {
@@ -43,6 +42,31 @@ void sanitise(const OrvixChannelTable& buffers, uint32_t channels, float largest
     }
 }
 
+/// NaN, infinite or beyond the headroom, anywhere in the block.
+bool exceedsHeadroom(const OrvixChannelTable& buffers, uint32_t channels) {
+    const auto bound = std::bit_cast<int32_t>(kLargestSample);
+    int32_t largest = 0;
+    for (uint32_t channel = 0; channel < channels; ++channel) {
+        for (uint32_t k = 0; k < kOrvixBlockFrames; ++k) {
+            largest = std::max(largest, std::bit_cast<int32_t>(std::fabs(buffers[channel][k])));
+        }
+    }
+    return largest > bound;
+}
+
+/// Output beyond the headroom comes only from a stage whose state has blown up, through unstable coefficients or an
+/// overflow, and draining it would take many blocks of noise far above full scale. The block is dropped, and every
+/// stage starts again from rest.
+OrvixResult dropBlownUpBlock(OrvixInstance* instance) {
+    if (!exceedsHeadroom(instance->outputs, instance->outputChannels)) {
+        return kOrvixOk;
+    }
+    for (uint32_t channel = 0; channel < instance->outputChannels; ++channel) {
+        std::fill_n(instance->outputs[channel], kOrvixBlockFrames, 0.0F);
+    }
+    return orvixChainReset(instance->chain);
+}
+
 /// While the output is silent, lets waiting changes through and clears what the old settings left in the filters.
 OrvixResult serveMutePoint(OrvixInstance* instance) {
     if (!orvixFaderTakeMutePoint(instance->fader)) {
@@ -57,11 +81,12 @@ OrvixResult processBlock(OrvixInstance* instance) {
     // numbers for good, and many processors take a hundred times as long over those.
     const AmbiFloatGuard flushSubnormals;
     ORVIX_RETURN_IF_FAILED(serveMutePoint(instance));
-    sanitise(instance->inputs, instance->inputChannels, kLargestInput, &instance->noiseState);
+    sanitise(instance->inputs, instance->inputChannels, kLargestSample, &instance->noiseState);
     ORVIX_RETURN_IF_FAILED(orvixChainProcess(instance->chain, instance->inputs.data(), instance->outputs.data(),
                                              instance->inputChannels, static_cast<uint32_t>(instance->inputMask),
                                              kOrvixBlockFrames, instance->chainScratch));
-    sanitise(instance->outputs, instance->outputChannels, kLargestOutput, &instance->noiseState);
+    ORVIX_RETURN_IF_FAILED(dropBlownUpBlock(instance));
+    sanitise(instance->outputs, instance->outputChannels, kLargestSample, &instance->noiseState);
     ORVIX_RETURN_IF_FAILED(
         orvixFaderApply(instance->fader, instance->outputs.data(), instance->outputChannels, kOrvixBlockFrames));
     ORVIX_RETURN_IF_FAILED(serveMutePoint(instance));

@@ -146,11 +146,74 @@ TEST(Process, GoodAudioFollowsInputOfAbsurdSize) {
     for (const float sample : {257.0F, -1e10F, 3e38F}) {
         EXPECT_NEAR(gainAfter(sample), gainAfter(0), 0.01) << sample;
     }
+}
 
-    Engine bypassed;  // What is merely loud stays, and the bound is one on the input alone.
+/// Distortion prevention with one low-pass analysis band and one all-pass cut band.
+OrvixDpRecord PlainDistortionPrevention() {
+    constexpr OrvixDpSection kLowPass = {{0.02F, 0.04F, 0.02F, 1.56F, -0.64F}};
+    constexpr OrvixDpSection kAllPass = {{0.94F, -1.92F, 1.0F, 1.92F, -0.94F}};
+    OrvixDpRecord record{.analysisBands = 1,
+                         .analysisPasses = {2},
+                         .mode = 1,
+                         .threshold = -10,
+                         .offset = 1,
+                         .cutBands = 1,
+                         .floors = {1 << 29},
+                         .weights = {kOrvixUnityQ15}};
+    for (int rate = 0; rate < kOrvixDpRates; ++rate) {
+        record.analysisSections[rate][0] = kLowPass;
+        record.cutSections[rate][0] = kAllPass;
+        record.smoothers[rate] = {INT32_MAX, 1 << 28, 1 << 28};
+    }
+    return record;
+}
+
+// An active-EQ section whose pole lies at -1.05 grows by 5e21 a block. Behind the limiters and distortion prevention it
+// comes out as noise at up to 256 times full scale, and as NaN. Such a block is dropped whole, and the stages start
+// from rest, so that the sound comes back as soon as the filter is sound again.
+TEST(Process, BlownUpOutputIsSilencedAndTheStagesStartFromRest) {
+    constexpr double kUnity = (1 << 30) - 1;  // Of a coefficient word with 2 integer bits.
+    OrvixStageBlocks blocks{.aeq = AeqGainRecord(1.0),
+                            .dp = {PlainDistortionPrevention(), PlainDistortionPrevention()}};
+    Engine engine;
+    Engine reference;
+    for (Engine* each : {&engine, &reference}) {
+        each->Set(kOrvixParamAeqEnable, 1);
+        each->Set(kOrvixParamMbhlAnticlipEnable, 1);
+        each->Set(kOrvixParamMbhlDistortionPrevention, 1);
+        each->Set(kOrvixParamStageBlocks, blocks);
+    }
+    OrvixAeqRecord unstable = blocks.aeq;
+    for (OrvixAeqChannelRecord* side : {&unstable.left, &unstable.right}) {
+        side->cascade[4] = static_cast<int32_t>(1.05 * kUnity);  // a1: the pole is at -1.05.
+    }
+    engine.Set(kOrvixParamAeqCoeffs, unstable);
+    for (const Signal& side : engine.ProcessOnAll(Noise(4 * kBlock, 0.1))) {
+        EXPECT_EQ(Peak(side), 0);
+    }
+    engine.Set(kOrvixParamAeqCoeffs, blocks.aeq);
+    // The reset clears filters, not the limiters' gains, which still remember the blown-up level: the sound is there
+    // at once, if quieter for a while.
+    const Signal noise = Noise(40 * kBlock, 0.1, 2);
+    const Signal out = engine.ProcessOnAll(noise)[0];
+    const Signal expected = reference.ProcessOnAll(noise)[0];
+    const auto first = [](const Signal& signal) { return Samples(signal).first(kBlock); };
+    const auto last = [](const Signal& signal) { return Samples(signal).last(kBlock); };
+    EXPECT_GT(Rms(first(out)), 0.5 * Rms(first(expected)));
+    EXPECT_NEAR(ToDb(Rms(last(out)) / Rms(last(expected))), 0, 0.1);
+}
+
+// No stage can make such output once it is limited; without the limiter, the bypass gain can.
+TEST(Process, OutputBeyondTheHeadroomIsSilenced) {
+    Engine bypassed;
     bypassed.Set(kOrvixParamBypassFlags, kOrvixBypassNoLimiter);
     bypassed.Set(kOrvixParamBypassGain, 6021);
-    EXPECT_NEAR(bypassed.ProcessOnAll(Signal(kBlock, -256.0F))[0].back(), -512, 0.1);
+    Channels in(2, Signal(kBlock, 0.5F));
+    in[1][kBlock / 2] = -129.0F;  // -258 out, on one channel alone.
+    for (const Signal& side : bypassed.Process(in)) {
+        EXPECT_EQ(Peak(side), 0);
+    }
+    EXPECT_NEAR(bypassed.ProcessOnAll(Signal(kBlock, -100.0F))[1].back(), -200, 0.1);
 }
 
 }  // namespace
