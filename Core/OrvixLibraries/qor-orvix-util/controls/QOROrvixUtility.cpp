@@ -116,7 +116,13 @@ bool QOROrvixUtility::ImportTuningBlob(const std::vector<uint8_t>& in) {
 }
 
 bool QOROrvixUtility::ApplyTuningBlob(const OrvixTuningBlob& blob) {
+    // A hold belongs to the engine that a tuning was read from, at the moment it was read. Taken over, it would keep
+    // every later control change from this engine, and from the exports, until the next reset.
+    constexpr uint32_t kNotHeld = 0;
     bool accepted = true;
-    ForEachTuningParameter(blob, [&](OrvixParamId id, const auto& part) { accepted &= Send(id, part) == kOrvixOk; });
+    ForEachTuningParameter(blob, [&](OrvixParamId id, const auto& part) {
+        const OrvixResult result = id == kOrvixParamHoldState ? Send(id, kNotHeld) : Send(id, part);
+        accepted &= result == kOrvixOk;
+    });
     return accepted;
 }

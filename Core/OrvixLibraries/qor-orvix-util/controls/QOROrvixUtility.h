@@ -67,6 +67,7 @@ private:
     void InitTechInfo();
     void BuildControlTable();
     void ApplyGeqGains();
+    /// Sets the six parameters of a stored tuning, but never holds the engine. True when the engine took all six.
     bool ApplyTuningBlob(const OrvixTuningBlob& blob);
 
     // QOROrvixUtilityNumbers.cpp

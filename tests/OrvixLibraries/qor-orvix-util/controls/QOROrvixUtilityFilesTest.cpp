@@ -1,4 +1,5 @@
 #include <fstream>
+#include <functional>
 
 #include "OrvixLibraries/qor-orvix-util/host_fixture.h"
 #include "common/values/TextConversions.h"
@@ -60,6 +61,35 @@ TEST_F(FileControls, ABlobFileIsAppliedOnlyWhenItIsWhole) {
         EXPECT_EQ(host.SetText("Blob File", name).Export(), untouched) << name;
     }
     EXPECT_EQ(host.SetText("Blob File", Write("whole.bin", tuning)).Export(), tuning);
+}
+
+// An export made while the engine held changes back carries a hold word of 1. Whichever road brings it back, later
+// changes must still reach the engine and the exports.
+TEST_F(FileControls, AStoredTuningThatWasSavedOnHoldHoldsNothing) {
+    OrvixTuningBlob held = Host().Set("HPF Order", 4).Blob();
+    held.fader.holdState = 1;
+    const Bytes bytes = BytesOf(held);
+    const std::string name = Write("held.bin", bytes);
+    const uint32_t quieter = Host().Set("Master Volume", -20).Settings().masterVolume;
+    const struct {
+        const char* road;
+        std::function<void(Host&)> apply;
+        bool wholeTuning;
+    } roads[] = {
+        {"Blob File", [&](Host& host) { host.SetText("Blob File", name); }, true},
+        {"import", [&](Host& host) { EXPECT_TRUE(host.wrapper.ImportTuning(bytes)); }, true},
+        {"HPEQ Blob 48k", [&](Host& host) { host.SetText("HPEQ Blob 48k", name); }, false},
+    };
+    for (const auto& road : roads) {
+        Host host;
+        road.apply(host);
+        const OrvixTuningBlob applied = host.Set("Master Volume", -20).Blob();
+        EXPECT_EQ(applied.fader.holdState, 0U) << road.road;
+        EXPECT_EQ(applied.tuning.settings.masterVolume, quieter) << road.road;
+        if (road.wholeTuning) {
+            EXPECT_EQ(BytesOf(applied.tuning.blocks.hpf), BytesOf(held.tuning.blocks.hpf)) << road.road;
+        }
+    }
 }
 
 TEST_F(FileControls, TheParametricEqOfTheStreamsRateFamilyIsLoadedAndPadded) {
