@@ -183,6 +183,8 @@ TEST_F(OffloadTest, AGetterThatFailsLeavesNoPointerBehind) {
         {"Intel's versions while closed", [&](void** out, void**) { return intel->GetQORDSPVersion(as(out)); }, E_FAIL},
         {"Intel's module while closed",
          [&](void** out, void** other) { return intel->GetModuleInfo(as(out), as(other)); }, E_FAIL, true},
+        {"Intel's module without a place for the version",
+         [&](void** out, void**) { return intel->GetModuleInfo(as(out), nullptr); }, E_POINTER},
         {"Intel's file that is missing",
          [&](void** out, void**) { return intel->ProcessConfigFile(missing.Get(), as(out), 1); }, E_FAIL},
         {"AMD's file that is missing",

@@ -116,7 +116,7 @@ std::optional<QORVEKValue> ControlFromVariant(const std::string& name, const VAR
 }
 
 HRESULT GetApoVersion(BSTR* version) {
-    return GuardComCall([&] { return WideToBSTR(kApoVersion, version); });
+    return GuardComGetter(version, [&] { return WideToBSTR(kApoVersion, version); });
 }
 
 void ReportPushError(const std::exception& error, const char* trace, BSTR* errorText) {

@@ -108,11 +108,15 @@ STDMETHODIMP CQORAPOIntelDSP::GetAPIVersion(unsigned char* version, unsigned cha
 }
 
 STDMETHODIMP CQORAPOIntelDSP::GetModuleInfo(BSTR* name, BSTR* version) {
+    // Both are cleared first, so that a client which passed only one of them finds no stale pointer in it either.
+    for (BSTR* text : {name, version}) {
+        if (text != nullptr) {
+            *text = nullptr;
+        }
+    }
     if (name == nullptr || version == nullptr) {
         return E_POINTER;
     }
-    *name = nullptr;
-    *version = nullptr;
     if (!IsOpen()) {
         return E_FAIL;
     }
