@@ -3,6 +3,7 @@
 #include <iterator>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "common/QORMutex.h"
 #include "common/win/Registry.h"
@@ -102,25 +103,45 @@ QORPropertySetRegistry::~QORPropertySetRegistry() {
 
 void QORPropertySetRegistry::SetPropertySet(QORPropertySet* newSet) {
     const auto lock = Lock();
-    if (autoSave && set != nullptr) {
+    const bool subscribed = [this] {
+        const std::lock_guard guard(valueMutex);
+        return autoSave;
+    }();
+    if (subscribed && set != nullptr) {
         set->Unsubscribe(this);
     }
     set = newSet;
-    if (autoSave && set != nullptr) {
+    if (subscribed && set != nullptr) {
         set->Subscribe(this);
     }
 }
 
 bool QORPropertySetRegistry::SetKey(HKEY newKey) {
     const auto lock = Lock();
+    const std::lock_guard guard(valueMutex);
     key = DuplicateRegistryKey(newKey);
     return static_cast<bool>(key);
 }
 
+bool QORPropertySetRegistry::IsBound() const {
+    const std::lock_guard guard(valueMutex);
+    return set != nullptr && key;
+}
+
+std::optional<QORPropertySetBlob> QORPropertySetRegistry::ReadBlob(const wchar_t* name) const {
+    const std::lock_guard guard(valueMutex);
+    return ReadRegistryBinary(key.Get(), name);
+}
+
 bool QORPropertySetRegistry::ReadValue(const wchar_t* name, bool merge, bool overwrite, bool addMissing) {
     const auto lock = Lock();
-    const std::optional<QORPropertySetBlob> blob = ReadRegistryBinary(key.Get(), name);
-    if (!IsBound() || !blob || blob->empty()) {
+    if (!IsBound()) {
+        return false;
+    }
+    // Held from the read to the merge: a change made in between would be undone by the older blob.
+    const auto setLock = set->Lock();
+    const std::optional<QORPropertySetBlob> blob = ReadBlob(name);
+    if (!blob || blob->empty()) {
         return false;
     }
     if (merge) {
@@ -128,6 +149,7 @@ bool QORPropertySetRegistry::ReadValue(const wchar_t* name, bool merge, bool ove
     } else if (!set->Deserialize(*blob)) {
         return false;
     }
+    const std::lock_guard guard(valueMutex);
     lastValueName = name != nullptr ? name : L"";
     return true;
 }
@@ -139,6 +161,7 @@ bool QORPropertySetRegistry::WriteValue(const wchar_t* name) {
 }
 
 bool QORPropertySetRegistry::WriteBlob(const wchar_t* name, const QORPropertySetBlob& blob) {
+    const std::lock_guard guard(valueMutex);
     if (blob.empty() || !WriteRegistryBinary(key.Get(), name != nullptr ? name : lastValueName.c_str(), blob)) {
         return false;
     }
@@ -154,7 +177,9 @@ bool QORPropertySetRegistry::UpdateValue(const wchar_t* name, QORPropertyEntries
     if (set == nullptr) {
         return false;
     }
-    const QORPropertySetBlob stored = ReadRegistryBinary(key.Get(), name).value_or(QORPropertySetBlob());
+    // Held to the write, so that no autosave of another thread falls between the read and the write.
+    const auto setLock = set->Lock();
+    const QORPropertySetBlob stored = ReadBlob(name).value_or(QORPropertySetBlob());
     QORPropertySetBlob blob;
     blob.reserve(stored.size());
 
@@ -178,10 +203,19 @@ bool QORPropertySetRegistry::ReadAllValues() {
     if (!IsBound()) {
         return false;
     }
+    // Read whole before the set is touched: its observers may take the value lock.
+    std::vector<std::pair<std::wstring, std::unique_ptr<QORAnyVal>>> values;
+    {
+        const std::lock_guard guard(valueMutex);
+        for (std::wstring& name : ListRegistryValues(key.Get())) {
+            std::unique_ptr<QORAnyVal> value = ReadTypedValue(key.Get(), name);
+            values.emplace_back(std::move(name), std::move(value));
+        }
+    }
+    const auto setLock = set->Lock();
     set->Clear();
     bool complete = true;
-    for (const std::wstring& name : ListRegistryValues(key.Get())) {
-        std::unique_ptr<QORAnyVal> value = ReadTypedValue(key.Get(), name);
+    for (auto& [name, value] : values) {
         complete &= value != nullptr;
         set->SetValue(name, std::move(value));
     }
@@ -195,6 +229,7 @@ bool QORPropertySetRegistry::WriteAllValues() {
     }
     bool complete = true;
     set->ForEachEntry([&](const QORPropertyEntry& entry) {
+        const std::lock_guard guard(valueMutex);
         complete &= WriteTypedValue(key.Get(), entry.name.c_str(), *entry.value);
     });
     return complete;
@@ -202,11 +237,14 @@ bool QORPropertySetRegistry::WriteAllValues() {
 
 void QORPropertySetRegistry::SetAutoSave(bool on, const wchar_t* name) {
     const auto lock = Lock();
-    if (on == autoSave) {
-        return;
+    {
+        const std::lock_guard guard(valueMutex);
+        if (on == autoSave) {
+            return;
+        }
+        autoSave = on;
+        autoSaveName = on && name != nullptr ? name : L"";
     }
-    autoSave = on;
-    autoSaveName = on && name != nullptr ? name : L"";
     if (set != nullptr && on) {
         set->Subscribe(this);
     } else if (set != nullptr) {
@@ -214,10 +252,19 @@ void QORPropertySetRegistry::SetAutoSave(bool on, const wchar_t* name) {
     }
 }
 
-void QORPropertySetRegistry::OnPropertyChanged(QORPropertySet* /*changedSet*/, const QORPropertyEntry& /*entry*/) {
-    const auto lock = Lock();
-    if (autoSave) {
-        WriteValue(autoSaveName.empty() ? nullptr : autoSaveName.c_str());
+// Called with the set's lock held, so it must not take `mutex`: a transfer holds that while it waits for the set.
+void QORPropertySetRegistry::OnPropertyChanged(QORPropertySet* changedSet, const QORPropertyEntry& /*entry*/) {
+    std::wstring name;
+    {
+        const std::lock_guard guard(valueMutex);
+        if (!autoSave) {
+            return;
+        }
+        name = autoSaveName;
+    }
+    QORPropertySetBlob blob;
+    if (changedSet->Serialize(blob)) {
+        WriteBlob(name.empty() ? nullptr : name.c_str(), blob);
     }
 }
 
@@ -248,7 +295,7 @@ bool QORPropertySetRegistry::Run(QORThreadBasic* /*thread*/, HANDLE stopEvent) {
     };
     const UniqueHandle changed(CreateEventW(nullptr, /*bManualReset=*/FALSE, /*bInitialState=*/FALSE, nullptr));
     const UniqueKey watchedKey = [this] {
-        const auto lock = Lock();
+        const std::lock_guard guard(valueMutex);
         return DuplicateRegistryKey(key.Get());
     }();
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "common/QORMutex.h"
@@ -57,7 +58,8 @@ public:
     bool WatchKey(IQORRegistryWatchCallback* newCallback);
 
     /// What each transfer holds, the watcher's too: an owner that uses the set only under it needs no threadsafe set.
-    /// Never hold it while the watch is switched.
+    /// Never hold it while the watch is switched. Autosave does not take it, so a threadsafe set may be changed
+    /// without it.
     [[nodiscard]] std::unique_lock<QORMutex> Lock() const { return std::unique_lock(mutex); }
 
     void OnPropertyChanged(QORPropertySet* changedSet, const QORPropertyEntry& entry) override;
@@ -65,11 +67,15 @@ public:
     bool Run(QORThreadBasic* thread, HANDLE stopEvent) override;
 
 private:
-    bool IsBound() const { return set != nullptr && key; }
+    bool IsBound() const;
+    std::optional<QORPropertySetBlob> ReadBlob(const wchar_t* name) const;
     bool WriteBlob(const wchar_t* name, const QORPropertySetBlob& blob);
     void StopWatcher();
 
+    // Locks are taken in this order: `mutex`, the set's own lock, `valueMutex`. A change of a threadsafe set holds
+    // the set's lock while it tells this binding, so autosave may take only `valueMutex`.
     mutable QORMutex mutex;
+    mutable QORMutex valueMutex;  ///< Guards the four fields after `set`; nothing else is taken while it is held.
     QORPropertySet* set = nullptr;
     std::wstring lastValueName;
     UniqueKey key;

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+#include <thread>
+
 #include "common/properties/BlobRecords.h"
+#include "common/properties/QORPropertySetThreadsafe.h"
 #include "common/win/Registry.h"
 #include "common/win/Signal.h"
 #include "support/IsolatedRegistry.h"
@@ -132,6 +137,42 @@ TEST_F(RegistryBinding, AutoSaveFollowsTheBoundSet) {
     binding.SetAutoSave(false, nullptr);
     second.SetString(L"B", "3");
     EXPECT_EQ(registry.Get(kKey, L"auto"), RawValue::Binary(TextRecord("B", "2")));
+}
+
+TEST(RegistryBindingThreads, AutoSaveAndTheWatcherOnAThreadsafeSetNeitherHangNorRevert) {
+    // Long enough for 2000 writes on a loaded machine under Wine, short enough that CI sees a hang as a failure.
+    constexpr DWORD kBoundMs = 60000;
+    constexpr int kWrites = 2000;
+    const IsolatedRegistry registry;
+    QORPropertySetThreadsafe set;
+    QORPropertySetRegistry binding;
+    binding.SetPropertySet(&set);
+    ASSERT_TRUE(binding.SetKey(registry.CreateKey(kKey).Get()));
+    binding.SetAutoSave(true, L"auto");
+    ASSERT_TRUE(binding.WatchValue(true, L"auto"));
+
+    const Signal done;
+    std::thread writer([&] {
+        for (int i = 1; i <= kWrites; ++i) {
+            set.SetString(L"A", std::to_string(i));
+        }
+        done.Raise();
+    });
+    if (!done.Wait(kBoundMs)) {
+        // The writer is stuck for good, and neither it nor the binding can be ended cleanly.
+        ADD_FAILURE() << "A write did not return within " << kBoundMs << " ms";
+        std::fflush(stdout);
+        TerminateProcess(GetCurrentProcess(), 1);
+    }
+    writer.join();
+    EXPECT_TRUE(binding.WatchValue(false, nullptr));
+
+    // The watcher must not have put back a value that it read before the last write.
+    const std::string last = std::to_string(kWrites);
+    std::string held;
+    EXPECT_TRUE(set.GetString(L"A", held));
+    EXPECT_EQ(held, last);
+    EXPECT_EQ(registry.Get(kKey, L"auto"), RawValue::Binary(TextRecord("A", last)));
 }
 
 TEST_F(RegistryBinding, WatchKeyReportsChangesUntilItIsEnded) {
