@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -29,6 +30,17 @@ protected:
         Bytes blob;
         set.Serialize(blob);
         return blob;
+    }
+
+    /// The set's records, in no order: Windows lists a key's values in the order they were made, Wine by name.
+    std::multiset<Bytes> SetAsRecords() const {
+        std::multiset<Bytes> records;
+        set.ForEachEntry([&](const QORPropertyEntry& entry) {
+            Bytes record;
+            AppendPropertyRecord(entry, record);
+            records.insert(record);
+        });
+        return records;
     }
 
     IsolatedRegistry registry;
@@ -86,7 +98,11 @@ TEST_F(RegistryBinding, ReadsEveryValueThatHasATypedForm) {
     for (const auto& [stored, record] : cases) {
         registry.Set(kKey, L"v", stored);
         EXPECT_EQ(binding.ReadAllValues(), !record.empty()) << stored.type;
-        EXPECT_EQ(SetAsBlob(), Join({record, Record("z", 0, {1, 0, 0, 0})})) << stored.type;
+        std::multiset<Bytes> expected = {Record("z", 0, {1, 0, 0, 0})};
+        if (!record.empty()) {
+            expected.insert(record);
+        }
+        EXPECT_EQ(SetAsRecords(), expected) << stored.type;
     }
 }
 
