@@ -7,15 +7,9 @@
 
 #include "common/QORMutex.h"
 #include "common/win/Registry.h"
+#include "common/win/StoredValueLock.h"
 
 namespace {
-
-/// Keeps two bindings of this process from reading the same blob and each writing back its own change. Taken inside the
-/// lock of a binding.
-QORMutex& UpdateMutex() {
-    static QORMutex mutex;
-    return mutex;
-}
 
 /// Gives the names of the set their values from the blob, and answers the blob's entries of all other names.
 QORPropertyEntries AdoptKnownRecords(const QORPropertySetBlob& blob, QORPropertySet& set) {
@@ -173,8 +167,16 @@ bool QORPropertySetRegistry::WriteBlob(const wchar_t* name, const QORPropertySet
 
 bool QORPropertySetRegistry::UpdateValue(const wchar_t* name, QORPropertyEntries changes) {
     const auto lock = Lock();
-    const std::lock_guard updating(UpdateMutex());
     if (set == nullptr) {
+        return false;
+    }
+    // Keeps every other binding, in this process or another, from reading the same blob and each writing back its own
+    // change. A save that cannot have it in time fails rather than waits on.
+    const StoredValueLock saving([&] {
+        const std::lock_guard guard(valueMutex);
+        return StoredValueLockName(key.Get(), name);
+    }());
+    if (!saving.Owns()) {
         return false;
     }
     // Held to the write, so that no autosave of another thread falls between the read and the write.

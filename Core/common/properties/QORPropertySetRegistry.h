@@ -38,7 +38,8 @@ public:
     /// set is empty or has an entry that is not storable.
     bool WriteValue(const wchar_t* name);
     /// Saves `changes` into a blob that others write too. The set first takes the stored values of its names, then the
-    /// changes, and is written followed by the stored records of other names. Atomic within this process.
+    /// changes, and is written followed by the stored records of other names. Atomic among all processes: false, and
+    /// nothing written, when another has not finished within StoredValueLock::kWaitMs.
     bool UpdateValue(const wchar_t* name, QORPropertyEntries changes);
 
     /// Replaces the set's entries by the key's values: REG_DWORD as QORAnyValLong, REG_BINARY as QORAnyValBinaryC, text

@@ -11,6 +11,7 @@
 #include "common/properties/QORPropertySetThreadsafe.h"
 #include "common/win/Registry.h"
 #include "common/win/Signal.h"
+#include "common/win/StoredValueLock.h"
 #include "support/IsolatedRegistry.h"
 
 namespace {
@@ -189,6 +190,45 @@ TEST(RegistryBindingThreads, AutoSaveAndTheWatcherOnAThreadsafeSetNeitherHangNor
     EXPECT_TRUE(set.GetString(L"A", held));
     EXPECT_EQ(held, last);
     EXPECT_EQ(registry.Get(kKey, L"auto"), RawValue::Binary(TextRecord("A", last)));
+}
+
+TEST_F(RegistryBinding, AnUpdateFailsWhileAnotherHoldsTheValueAndGoesOnOnceItIsLetGo) {
+    const std::wstring lockName = StoredValueLockName(binding.GetKey(), L"blob");
+    const Signal held;
+    const Signal letGo;
+    // Another process would take the mutex by its name alone.
+    const auto holdUntilLetGo = [&](bool release) {
+        const UniqueHandle mutex(CreateMutexW(nullptr, FALSE, lockName.c_str()));
+        EXPECT_EQ(WaitForSingleObject(mutex.Get(), 0), WAIT_OBJECT_0);
+        held.Raise();
+        letGo.Wait();
+        // A thread that ends without letting go stands for a process that ended in the middle of a save.
+        if (release) {
+            ReleaseMutex(mutex.Get());
+        }
+    };
+    const auto update = [&](const char* value) {
+        QORPropertyEntries changes;
+        changes.push_back({L"A", std::make_unique<QORAnyValAString>(value)});
+        return binding.UpdateValue(L"blob", std::move(changes));
+    };
+
+    for (const bool release : {true, false}) {
+        std::thread holder(holdUntilLetGo, release);
+        ASSERT_TRUE(held.Wait());
+        const ULONGLONG start = GetTickCount64();
+        EXPECT_FALSE(update("1"));
+        // It waits its bound rather than for good; the tick count is coarse by up to 16 ms.
+        EXPECT_GE(GetTickCount64() - start + 16, StoredValueLock::kWaitMs);
+        EXPECT_FALSE(registry.Get(kKey, L"blob"));
+        EXPECT_FALSE(set.Contains(L"A"));
+        letGo.Raise();
+        holder.join();
+        EXPECT_TRUE(update(release ? "2" : "3"));
+        EXPECT_EQ(registry.Get(kKey, L"blob"), RawValue::Binary(TextRecord("A", release ? "2" : "3")));
+        registry.DeleteValue(kKey, L"blob");
+        set.Clear();
+    }
 }
 
 TEST_F(RegistryBinding, WatchKeyReportsChangesUntilItIsEnded) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <thread>
 
 #include "common/endpoints/QORAPOEndpointInfo.h"
@@ -108,6 +109,51 @@ TEST_F(Settings, TwoThreadsLoseNoWrite) {
     };
     const std::jthread second(count, "B");
     count("A");
+}
+
+/// Starts save_control, which lies beside this program; see there.
+UniqueHandle StartSaving(const IsolatedRegistry& registry, const char* control, int count) {
+    wchar_t program[MAX_PATH];
+    EXPECT_NE(GetModuleFileNameW(nullptr, program, MAX_PATH), 0u);
+    std::wstring commandLine = program;
+    commandLine = L'"' + commandLine.substr(0, commandLine.rfind(L'\\') + 1) + L"save_control.exe\" " +
+                  registry.RootPath() + L' ' + kKey + L' ' + std::wstring(control, control + 1) + L' ' +
+                  std::to_wstring(count);
+    STARTUPINFOW startup{.cb = sizeof startup};
+    PROCESS_INFORMATION started{};
+    EXPECT_TRUE(
+        CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &started));
+    CloseHandle(started.hThread);
+    return UniqueHandle(started.hProcess);
+}
+
+TEST_F(Settings, TwoProcessesThatSaveIntoOneModeLoseNoWrite) {
+    constexpr int kChildSaves = 400;
+    // Far more than the saves take, but a lock that is never let go must not hang the test.
+    constexpr DWORD kBoundMs = 120000;
+    const UniqueHandle child = StartSaving(registry, "B", kChildSaves);
+    ASSERT_TRUE(child);
+
+    // This process saves A for as long as the other saves B, and reads back its own value after each save: a save of
+    // the other that read before this one wrote would put an older A back.
+    QORVEKValueList readBack = {{"A", 0}};
+    int saved = 0;
+    const ULONGLONG start = GetTickCount64();
+    while (WaitForSingleObject(child.Get(), 0) == WAIT_TIMEOUT && GetTickCount64() - start < kBoundMs) {
+        ++saved;
+        ASSERT_TRUE(settings.WriteControl({"A", saved}));
+        ASSERT_TRUE(settings.Read(readBack, false));
+        ASSERT_EQ(readBack["A"].GetInt(), saved);
+    }
+    if (WaitForSingleObject(child.Get(), 0) == WAIT_TIMEOUT) {
+        TerminateProcess(child.Get(), 1);
+        FAIL() << "The other process did not end within " << kBoundMs << " ms";
+    }
+    DWORD exitCode = 1;
+    EXPECT_TRUE(GetExitCodeProcess(child.Get(), &exitCode));
+    EXPECT_EQ(exitCode, 0u) << "2: a save failed, 3: the other lost a value of its own";
+    EXPECT_GT(saved, 0);
+    EXPECT_EQ(Stored(), Blob({{"B", std::to_string(kChildSaves).c_str()}, {"A", std::to_string(saved).c_str()}}));
 }
 
 TEST_F(Settings, NoWriteFallsBetweenTheReadAndTheWriteOfAnother) {
