@@ -24,8 +24,9 @@ std::vector<std::string> ImportsOf(HMODULE module) {
 
 TEST(Exports, OnlySystemLibrariesAreImported) {
     const InstalledLibrary library;
-    const std::regex system("(advapi32|kernel32|msvcrt|ole32|oleaut32|propsys|shlwapi|user32|api-ms-win-core-.*)\\.dll",
-                            std::regex::icase);
+    const std::regex system(
+        "(advapi32|kernel32|msvcrt|ntdll|ole32|oleaut32|propsys|shlwapi|user32|api-ms-win-core-.*)\\.dll",
+        std::regex::icase);
     const std::vector<std::string> imports = ImportsOf(GetModuleHandleW(library.Path().c_str()));
     ASSERT_FALSE(imports.empty());
     for (const std::string& name : imports) {
