@@ -1,8 +1,11 @@
 // From a client's call to everything that is stored and sent, on every kind of machine.
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "QOR_APO_Controller/OffloadTest.h"
+#include "common/properties/BlobRecords.h"
 
 namespace test {
 namespace {
@@ -63,6 +66,57 @@ INSTANTIATE_TEST_SUITE_P(, EndToEndTest,
                              return std::get<0>(test.param).name +
                                     std::string(std::get<1>(test.param) ? "WithApoStores" : "WithRegistry");
                          });
+
+class TwoClientsTest : public OffloadTest, public testing::WithParamInterface<bool> {};
+
+// A client of an endpoint with APO stores, or without, and one that finds the endpoint through the system's own
+// enumerator, each save a control of one mode many times over.
+TEST_P(TwoClientsTest, SavingIntoOneModeAtOnceLosesNoChange) {
+    constexpr wchar_t kMidDecay[] = L"EFX:Orvix-MBHL Comp Mid Decay";
+    constexpr int kOtherSaves = 200;
+    // Far more than the saves take, but a lock that is never let go must not hang the test.
+    constexpr ULONGLONG kBoundMs = 120000;
+    const Mode mode = CurrentMode(InstallOn(kNoDsp, GetParam()));
+    const std::wstring properties = speakers->PropertiesKey();
+    machine.registry.Set(properties.substr(0, properties.rfind(L'\\')), L"DeviceState", RawValue::Dword(1));
+    machine.registry.Set(properties, L"{a45c254e-df1c-4efd-8020-67d146a850e0},14", RawValue::Text(L"Speakers"));
+
+    std::wstring commandLine = L'"' + (ProgramFolder() / "write_control.exe").wstring() + L"\" " +
+                               machine.registry.RootPath() + L" \"" + library.Path().wstring() + L"\" \"" + kMidDecay +
+                               L"\" " + std::to_wstring(kOtherSaves);
+    STARTUPINFOW startup{.cb = sizeof startup};
+    PROCESS_INFORMATION started{};
+    ASSERT_TRUE(
+        CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &started));
+    const UniqueHandle other(started.hProcess);
+    CloseHandle(started.hThread);
+
+    // Right after each save of this client, the stored mode must hold its value: a save of the other that read
+    // before this one wrote would put an older one back.
+    LONG lowDecay = 0;
+    const ULONGLONG start = GetTickCount64();
+    for (LONG saves = 0; WaitForSingleObject(other.Get(), 0) == WAIT_TIMEOUT && GetTickCount64() - start < kBoundMs;
+         ++saves) {
+        lowDecay = 101 + saves % 1899;
+        ASSERT_EQ(SetValue(mode, kLowDecay, lowDecay), S_OK);
+        const Bytes stored = machine.registry.Get(speakers->SettingsKey(), Music().Key()).value().data;
+        const Bytes record = TextRecord("EFX:Orvix-MBHL Comp Low Decay", std::to_string(lowDecay));
+        ASSERT_NE(std::search(stored.begin(), stored.end(), record.begin(), record.end()), stored.end()) << lowDecay;
+    }
+    if (WaitForSingleObject(other.Get(), 0) == WAIT_TIMEOUT) {
+        TerminateProcess(other.Get(), 1);
+        FAIL() << "The other client did not end within " << kBoundMs << " ms";
+    }
+    DWORD exitCode = 1;
+    EXPECT_TRUE(GetExitCodeProcess(other.Get(), &exitCode));
+    EXPECT_EQ(exitCode, static_cast<DWORD>(S_OK));
+    const Mode reopened = CurrentMode(library.OpenEndpoint());
+    EXPECT_EQ(ValueOf(reopened, kMidDecay), 100 + kOtherSaves);
+    EXPECT_EQ(ValueOf(reopened, kLowDecay), lowDecay);
+}
+
+INSTANTIATE_TEST_SUITE_P(, TwoClientsTest, testing::Bool(),
+                         [](const auto& test) { return test.param ? "WithApoStores" : "WithRegistry"; });
 
 TEST_F(OffloadTest, TheDspGetsTheCurrentModesEndpointEffectOnly) {
     const Endpoint endpoint = InstallOn(kIntelCml);
