@@ -113,6 +113,7 @@ void QORPropertySetRegistry::SetPropertySet(QORPropertySet* newSet) {
 bool QORPropertySetRegistry::SetKey(HKEY newKey) {
     const auto lock = Lock();
     const std::lock_guard guard(valueMutex);
+    storedValueMutex.Reset();
     key = DuplicateRegistryKey(newKey);
     return static_cast<bool>(key);
 }
@@ -172,10 +173,7 @@ bool QORPropertySetRegistry::UpdateValue(const wchar_t* name, QORPropertyEntries
     }
     // Keeps every other binding, in this process or another, from reading the same blob and each writing back its own
     // change. A save that cannot have it in time fails rather than waits on.
-    const StoredValueLock saving([&] {
-        const std::lock_guard guard(valueMutex);
-        return StoredValueLockName(key.Get(), name);
-    }());
+    const StoredValueLock saving(StoredValueMutex(name));
     if (!saving.Owns()) {
         return false;
     }
@@ -198,6 +196,16 @@ bool QORPropertySetRegistry::UpdateValue(const wchar_t* name, QORPropertyEntries
         }
     }
     return WriteBlob(name, blob);
+}
+
+HANDLE QORPropertySetRegistry::StoredValueMutex(const wchar_t* name) {
+    const std::wstring valueName = name != nullptr ? name : L"";
+    if (!storedValueMutex || valueName != storedValueName) {
+        const std::lock_guard guard(valueMutex);
+        storedValueMutex = OpenStoredValueMutex(StoredValueLockName(key.Get(), name));
+        storedValueName = valueName;
+    }
+    return storedValueMutex.Get();
 }
 
 bool QORPropertySetRegistry::ReadAllValues() {

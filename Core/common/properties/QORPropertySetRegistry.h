@@ -71,6 +71,8 @@ private:
     bool IsBound() const;
     std::optional<QORPropertySetBlob> ReadBlob(const wchar_t* name) const;
     bool WriteBlob(const wchar_t* name, const QORPropertySetBlob& blob);
+    /// The mutex that all processes share for that value of the key, kept open for the next update; null when none.
+    HANDLE StoredValueMutex(const wchar_t* name);
     void StopWatcher();
 
     // Locks are taken in this order: `mutex`, the set's own lock, `valueMutex`. A change of a threadsafe set holds
@@ -83,6 +85,9 @@ private:
     bool autoSave = false;
     std::wstring autoSaveName;
     std::wstring watchedName;
+    // Under `mutex`: the shared mutex of the value last updated, kept open.
+    std::wstring storedValueName;
+    UniqueHandle storedValueMutex;
     QORThreadBasic watcher;
     IQORRegistryWatchCallback* callback = nullptr;
 };

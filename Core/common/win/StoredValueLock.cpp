@@ -87,27 +87,28 @@ std::wstring StoredValueLockName(HKEY key, const wchar_t* name) {
     return kNamePrefix + std::wstring(digits);
 }
 
-StoredValueLock::StoredValueLock(const std::wstring& lockName) {
-    if (lockName.empty()) {
-        return;
-    }
+UniqueHandle OpenStoredValueMutex(const std::wstring& lockName) {
     UniqueLocalMemory<void> descriptor;
-    if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(kLockDacl, SDDL_REVISION_1, descriptor.Put(), nullptr)) {
-        return;
+    if (lockName.empty() ||
+        !ConvertStringSecurityDescriptorToSecurityDescriptorW(kLockDacl, SDDL_REVISION_1, descriptor.Put(), nullptr)) {
+        return {};
     }
     SECURITY_ATTRIBUTES attributes{.nLength = sizeof attributes, .lpSecurityDescriptor = descriptor.Get()};
-    mutex.Reset(CreateMutexExW(&attributes, lockName.c_str(), 0, kLockAccess));
-    if (!mutex) {
+    return UniqueHandle(CreateMutexExW(&attributes, lockName.c_str(), 0, kLockAccess));
+}
+
+StoredValueLock::StoredValueLock(HANDLE storedValueMutex) : mutex(storedValueMutex) {
+    if (mutex == nullptr) {
         return;
     }
     // An owner that ended while it held the mutex left the value as its last whole write: each write replaces it at
     // once.
-    const DWORD waited = WaitForSingleObject(mutex.Get(), kWaitMs);
+    const DWORD waited = WaitForSingleObject(mutex, kWaitMs);
     owned = waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED;
 }
 
 StoredValueLock::~StoredValueLock() {
     if (owned) {
-        ReleaseMutex(mutex.Get());
+        ReleaseMutex(mutex);
     }
 }

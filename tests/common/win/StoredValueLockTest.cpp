@@ -55,7 +55,8 @@ TEST(StoredValueLockName, NamesTheValueWhateverHandleOrCaseReachesIt) {
     EXPECT_EQ(distinct.size(), std::size(others) + 1);
 
     EXPECT_EQ(StoredValueLockName(nullptr, L"Mode:A"), L"");
-    EXPECT_FALSE(StoredValueLock(L"").Owns());
+    EXPECT_FALSE(OpenStoredValueMutex(L""));
+    EXPECT_FALSE(StoredValueLock(nullptr).Owns());
 }
 
 TEST(StoredValueLockName, TestsThatRunAtOnceInRegistriesOfTheirOwnDoNotShareALock) {
