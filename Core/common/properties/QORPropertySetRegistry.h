@@ -75,8 +75,9 @@ private:
     HANDLE StoredValueMutex(const wchar_t* name);
     void StopWatcher();
 
-    // Locks are taken in this order: `mutex`, the set's own lock, `valueMutex`. A change of a threadsafe set holds
-    // the set's lock while it tells this binding, so autosave may take only `valueMutex`.
+    // Locks are taken in this order: `mutex`, the stored value's mutex that all processes share (by an update only),
+    // the set's own lock, `valueMutex`. A change of a threadsafe set holds the set's lock while it tells this binding,
+    // so autosave may take only `valueMutex`.
     mutable QORMutex mutex;
     mutable QORMutex valueMutex;  ///< Guards the four fields after `set`; nothing else is taken while it is held.
     QORPropertySet* set = nullptr;

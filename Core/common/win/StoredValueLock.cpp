@@ -21,8 +21,9 @@ constexpr NTSTATUS kBufferTooSmall = static_cast<NTSTATUS>(0xC0000023);
 
 constexpr wchar_t kNamePrefix[] = L"Global\\QORStoredValue-";
 
-/// What every process that may write the settings needs, for whoever may write them: the principals of the settings
-/// key's own access list.
+/// Waiting and letting go, and nothing more, for those whom the settings key lets write: signed-in users,
+/// administrators, the local service and the system, but no guest or anonymous user. An elevated client and one that
+/// is not must both be able to open what the other created.
 constexpr DWORD kLockAccess = SYNCHRONIZE | MUTEX_MODIFY_STATE;
 constexpr wchar_t kLockDacl[] =
     L"D:(D;;GA;;;BG)(D;;GA;;;AN)(A;;0x100001;;;AU)(A;;0x100001;;;BA)(A;;0x100001;;;LS)(A;;0x100001;;;SY)";
