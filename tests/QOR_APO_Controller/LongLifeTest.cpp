@@ -1,6 +1,7 @@
 // A control application runs for weeks, and may have several threads.
 
 #include <future>
+#include <vector>
 
 #include "QOR_APO_Controller/OffloadTest.h"
 
@@ -19,6 +20,19 @@ size_t OpenHandles() {
         count += GetHandleInformation(reinterpret_cast<HANDLE>(value), &flags) != FALSE;
     }
     return count;
+}
+
+/// Of the process's thread-local slots, the number that are free: each module that leaks one brings every later load of
+/// a module that needs one closer to an abort.
+size_t FreeThreadSlots() {
+    std::vector<DWORD> taken;
+    for (DWORD index = TlsAlloc(); index != TLS_OUT_OF_INDEXES; index = TlsAlloc()) {
+        taken.push_back(index);
+    }
+    for (const DWORD index : taken) {
+        TlsFree(index);
+    }
+    return taken.size();
 }
 
 /// In all heaps: the C runtime's, and the one that COM takes its strings from.
@@ -42,16 +56,20 @@ void ExpectLevel(int rounds, Work work) {
     for (int round = 0; round < 10; ++round) {
         work(round);
     }
+    // Slots first: taking the last ones gives the thread a table that stays.
+    const size_t threadSlots = FreeThreadSlots();
     const size_t handles = OpenHandles();
     const int64_t bytes = HeapBytesInUse();
     ASSERT_GT(handles, 0U);
     ASSERT_GT(bytes, 0);
+    ASSERT_GT(threadSlots, 0U);
     for (int round = 0; round < rounds; ++round) {
         work(round);
     }
     EXPECT_EQ(OpenHandles(), handles);
     // Less than the smallest block that each round could leak.
     EXPECT_LT(HeapBytesInUse() - bytes, 8 * rounds);
+    EXPECT_EQ(FreeThreadSlots(), threadSlots);
 }
 
 TEST_F(LongLifeTest, ThousandsOfChangesLeaveHandlesAndMemoryLevel) {
@@ -72,6 +90,29 @@ TEST_F(LongLifeTest, HundredsOfEndpointObjectsLeaveHandlesAndMemoryLevel) {
         Must(SetValue(CurrentMode(NextEndpoint(endpoints)), kBand5, round % 10));
         dsp->TakeOrder();
     });
+}
+
+// Each system object loads the processing library and unloads it again; so does a host that frees unused libraries
+// now and then with this one. A module of this build that is unloaded leaves two handles and some small blocks of its
+// threads library, which nothing outside that library can free, so handles are not counted here, and the memory bound
+// lies far below the 70 KB exception reserve that the runtime of each module keeps.
+TEST_F(LongLifeTest, LoadingLibrariesAgainAndAgainLeavesThreadSlotsAndMemoryLevel) {
+    constexpr int kRounds = 100;
+    InstallOn(kIntelCml);
+    ASSERT_TRUE(library.Unload());
+    const auto serve = [&](int round) {
+        const InstalledLibrary reloaded;
+        Must(SetValue(CurrentMode(reloaded.OpenEndpoint()), kBand5, round % 10));
+        dsp->TakeOrder();
+    };
+    serve(0);
+    const size_t threadSlots = FreeThreadSlots();
+    const int64_t bytes = HeapBytesInUse();
+    for (int round = 1; round <= kRounds; ++round) {
+        serve(round);
+    }
+    EXPECT_EQ(FreeThreadSlots(), threadSlots);
+    EXPECT_LT(HeapBytesInUse() - bytes, 8 * 1024 * kRounds);
 }
 
 TEST_F(LongLifeTest, TwoApartmentsChangeOneModeAtOnceAndNeitherLosesAValue) {
