@@ -203,17 +203,20 @@ TEST(Process, BlownUpOutputIsSilencedAndTheStagesStartFromRest) {
     EXPECT_NEAR(ToDb(Rms(last(out)) / Rms(last(expected))), 0, 0.1);
 }
 
-// No stage can make such output once it is limited; without the limiter, the bypass gain can.
+// No stage can make such output once it is limited; without the limiter, the bypass gain can. It doubles to within
+// 0.01 %, so one sample on one channel comes out at 255.8 or 256.4 times full scale: the bound is 256, and it covers
+// every channel of the block.
 TEST(Process, OutputBeyondTheHeadroomIsSilenced) {
-    Engine bypassed;
-    bypassed.Set(kOrvixParamBypassFlags, kOrvixBypassNoLimiter);
-    bypassed.Set(kOrvixParamBypassGain, 6021);
-    Channels in(2, Signal(kBlock, 0.5F));
-    in[1][kBlock / 2] = -129.0F;  // -258 out, on one channel alone.
-    for (const Signal& side : bypassed.Process(in)) {
-        EXPECT_EQ(Peak(side), 0);
+    for (const auto& [sample, kept] : {std::pair{-127.9F, true}, {-128.2F, false}}) {
+        Engine bypassed;
+        bypassed.Set(kOrvixParamBypassFlags, kOrvixBypassNoLimiter);
+        bypassed.Set(kOrvixParamBypassGain, 6021);
+        Channels in(2, Signal(kBlock, 0.5F));
+        in[1][kBlock / 2] = sample;
+        const Channels out = bypassed.Process(in);
+        EXPECT_NEAR(out[0].back(), kept ? 1.0 : 0.0, 1e-3) << sample;
+        EXPECT_NEAR(out[1][kBlock / 2], kept ? 2.0 * sample : 0.0, 0.1) << sample;
     }
-    EXPECT_NEAR(bypassed.ProcessOnAll(Signal(kBlock, -100.0F))[1].back(), -200, 0.1);
 }
 
 }  // namespace
