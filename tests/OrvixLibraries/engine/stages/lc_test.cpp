@@ -124,6 +124,23 @@ TEST(Lc, AJumpOfMoreThan4DbSpeedsTheAttackUp) {
     }
 }
 
+TEST(Lc, AJumpCountsFromTheEstimateNotFromTheFollowers) {
+    // With the target at -10 the estimate may not fall below -40, while the attack follower settles on a tone near -46.
+    // A block 7 dB louder is then 3 dB beyond the margin of the follower, and below the estimate: the attack keeps its
+    // time of (70 - 10) * 33 ms, where counting from the follower would divide it by 10.
+    constexpr double kJump = 7;
+    Leveller lc(1);
+    orvixLcSetTarget(lc.stage, -10);
+    lc.Settle({Tone(-43)}, 30);
+    ASSERT_EQ(lc.stage->estimate, -40);
+    Signal loud = Tone(-43 + kJump);
+    loud.resize(kOrvixLcBlock);
+    const float before = lc.stage->attackEstimate;
+    lc.Run({loud});
+    const double expected = kJump * (1 - std::exp(-kOrvixLcBlock / (48 * (70 - 10) * 33.0)));
+    EXPECT_NEAR((lc.stage->attackEstimate - before) / expected, 1, 0.02);  // As in the test above.
+}
+
 TEST(Lc, FloorFallsSlowlyFor3SecondsThenFaster) {
     // Silence measures -70. For (fs * 3) / 256 blocks after the loudness falls below the floor, the floor approaches
     // it with a time constant of 40 s, and with one of 4 s from then on.
