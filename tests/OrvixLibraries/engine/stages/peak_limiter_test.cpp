@@ -69,15 +69,16 @@ TEST_F(PeakLimiter, GainDoesNotDriftOnASteadyTone) {
 }
 
 TEST_F(PeakLimiter, ReleasesWithATimeConstantOf100Ms) {
-    // Charged by a long burst at 4, the envelope falls towards the quieter level with a time constant of 4800
-    // samples. Its average over a segment is above the knee, where the gain is 1 / average.
+    // Charged by a long burst at 4, the envelope falls towards the quieter level by 0.000208318233 of the way a
+    // sample: a time constant of 4800 samples. Its average over a segment is above the knee, where the gain is
+    // 1 / average.
     constexpr size_t kBurst = 2048;
     constexpr float kQuiet = 0.5F;
     Signal in(kBurst, 4.0F);
     in.resize(kBurst + 12288, kQuiet);
     const Signal out = Run({in, in}, 1024).left;
 
-    const double kept = std::exp(-1.0 / 4800);
+    const double kept = 1 - 0.000208318233;
     const auto average = [&](size_t after) {
         double sum = 0;
         for (size_t j = after - 31; j <= after; ++j) {
