@@ -300,7 +300,17 @@ bool QORPropertySetRegistry::WatchKey(IQORRegistryWatchCallback* newCallback) {
 }
 
 bool QORPropertySetRegistry::Run(QORThreadBasic* /*thread*/, HANDLE stopEvent) {
-    const auto readWatchedValue = [this] {
+    // An update holds the binding for as long as it waits for another process, which can outlast the wait of a stop
+    // for this thread, and a thread ended while it held the binding's locks would leave them taken for good. So the
+    // watcher waits for the binding only until it is told to stop.
+    const auto readWatchedValue = [this, stopEvent] {
+        std::unique_lock lock(mutex, std::try_to_lock);
+        while (!lock.owns_lock()) {
+            if (WaitForSingleObject(stopEvent, 1) != WAIT_TIMEOUT) {
+                return;
+            }
+            lock.try_lock();
+        }
         ReadValue(watchedName.c_str(), /*merge=*/true, /*overwrite=*/true, /*addMissing=*/false);
     };
     const UniqueHandle changed(CreateEventW(nullptr, /*bManualReset=*/FALSE, /*bInitialState=*/FALSE, nullptr));

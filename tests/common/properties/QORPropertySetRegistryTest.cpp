@@ -231,6 +231,29 @@ TEST_F(RegistryBinding, AnUpdateFailsWhileAnotherHoldsTheValueAndGoesOnOnceItIsL
     }
 }
 
+TEST_F(RegistryBinding, AWatcherBehindAnUpdateThatWaitsForAnotherProcessStopsAtOnce) {
+    // Owned by this thread, as another process would own it in the middle of its save.
+    const UniqueHandle other(CreateMutexW(nullptr, TRUE, StoredValueLockName(binding.GetKey(), L"blob").c_str()));
+    ASSERT_TRUE(other);
+    ASSERT_TRUE(binding.WatchValue(true, L"blob"));
+    std::thread update([&] {
+        QORPropertyEntries changes;
+        changes.push_back({L"A", std::make_unique<QORAnyValAString>("1")});
+        EXPECT_FALSE(binding.UpdateValue(L"blob", std::move(changes)));
+    });
+    // The update now holds the binding while it waits; the change makes the watcher want it too.
+    Sleep(200);
+    registry.Set(kKey, L"blob", RawValue::Binary(TextRecord("A", "2")));
+    Sleep(200);
+
+    const ULONGLONG start = GetTickCount64();
+    EXPECT_TRUE(binding.WatchValue(false, nullptr));
+    // Far below the update's wait, which is as long as a stop waits before it ends the thread.
+    EXPECT_LT(GetTickCount64() - start, 1000u);
+    update.join();
+    ReleaseMutex(other.Get());
+}
+
 TEST_F(RegistryBinding, WatchKeyReportsChangesUntilItIsEnded) {
     struct : IQORRegistryWatchCallback {
         void OnRegistryChanged(QORPropertySetRegistry*) override { called.Raise(); }
