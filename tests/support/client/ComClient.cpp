@@ -28,6 +28,26 @@ UniqueBstr Bstr(const std::wstring& text) {
     return UniqueBstr(SysAllocString(text.c_str()));
 }
 
+UniqueKey ShareRegistry(const wchar_t* rootPath) {
+    UniqueKey root;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, rootPath, 0, KEY_ALL_ACCESS, root.Put()) != ERROR_SUCCESS ||
+        RegOverridePredefKey(HKEY_LOCAL_MACHINE, root.Get()) != ERROR_SUCCESS) {
+        return {};
+    }
+    return root;
+}
+
+ComPtr<IQORAPOSystem> SystemFrom(HMODULE library) {
+    auto* getClassObject = reinterpret_cast<decltype(&DllGetClassObject)>(
+        reinterpret_cast<void*>(GetProcAddress(library, "DllGetClassObject")));
+    Must(getClassObject != nullptr ? S_OK : HRESULT_FROM_WIN32(GetLastError()));
+    ComPtr<IClassFactory> factory;
+    ComPtr<IQORAPOSystem> system;
+    Must(getClassObject(CLSID_QORAPOSystem, IID_PPV_ARGS(&factory)));
+    Must(factory->CreateInstance(nullptr, IID_PPV_ARGS(&system)));
+    return system;
+}
+
 ComPtr<IQOREndpointEnumerator> EndpointsOf(const ComPtr<IQORAPOSystem>& system) {
     Must(system->InitializeSystem(nullptr));
     return Get(system, &IQORAPOSystem::EnumerateQOREndpoints);

@@ -49,6 +49,12 @@ auto Get(const ComPtr<Object>& object, HRESULT (Interface::*getter)(Value*)) {
 /// A BSTR for an in parameter: `control->put_StrValue(Bstr(L"text").Get())`.
 UniqueBstr Bstr(const std::wstring& text);
 
+/// For a program that a test starts: points HKEY_LOCAL_MACHINE at the test's key `rootPath` below HKEY_CURRENT_USER, as
+/// the test does, so that both share one registry. Keep the key while the registry is in use; empty when it fails.
+UniqueKey ShareRegistry(const wchar_t* rootPath);
+/// The system object from the DLL's own class factory, which needs no registration.
+ComPtr<IQORAPOSystem> SystemFrom(HMODULE library);
+
 /// Initialises the system with the library's own folder.
 ComPtr<IQOREndpointEnumerator> EndpointsOf(const ComPtr<IQORAPOSystem>& system);
 /// Throws at the end of the list too.

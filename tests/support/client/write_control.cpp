@@ -8,22 +8,18 @@
 #include "support/client/ComClient.h"
 
 int wmain(int argumentCount, wchar_t** arguments) {
-    UniqueKey root;
-    if (argumentCount != 5 ||
-        RegOpenKeyExW(HKEY_CURRENT_USER, arguments[1], 0, KEY_ALL_ACCESS, root.Put()) != ERROR_SUCCESS ||
-        RegOverridePredefKey(HKEY_LOCAL_MACHINE, root.Get()) != ERROR_SUCCESS) {
+    if (argumentCount != 5) {
+        return E_INVALIDARG;
+    }
+    const UniqueKey root = test::ShareRegistry(arguments[1]);
+    if (!root) {
         return E_INVALIDARG;
     }
     const LONG count = std::wcstol(arguments[4], nullptr, 10);
     const UniqueModule library(LoadLibraryW(arguments[2]));
     const ComApartment apartment(COINIT_APARTMENTTHREADED);
     try {
-        auto* getClassObject = reinterpret_cast<decltype(&DllGetClassObject)>(
-            reinterpret_cast<void*>(GetProcAddress(library.Get(), "DllGetClassObject")));
-        ComPtr<IClassFactory> factory;
-        ComPtr<IQORAPOSystem> system;
-        test::Must(getClassObject(CLSID_QORAPOSystem, IID_PPV_ARGS(&factory)));
-        test::Must(factory->CreateInstance(nullptr, IID_PPV_ARGS(&system)));
+        const ComPtr<IQORAPOSystem> system = test::SystemFrom(library.Get());
         const test::Mode mode = test::CurrentMode(test::NextEndpoint(test::EndpointsOf(system)));
         for (LONG value = 101; value <= 100 + count; ++value) {
             test::Must(test::SetValue(mode, arguments[3], value));
