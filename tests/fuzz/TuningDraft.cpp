@@ -6,6 +6,7 @@
 #include <bit>
 #include <cstring>
 
+#include "OrvixLibraries/engine/instance/test_engine.h"
 #include "engine/ambi/tuning/builtin_tunings.h"
 #include "qor-orvix-util/filter_design/records.h"
 
@@ -43,25 +44,6 @@ OrvixAeqChannelRecord AeqChannel(const OrvixHpfRecord& sections) {
     return channel;
 }
 
-OrvixDpRecord DistortionPrevention() {
-    constexpr OrvixDpSection kLowPass = {{0.02F, 0.04F, 0.02F, 1.56F, -0.64F}};
-    constexpr OrvixDpSection kAllPass = {{0.94F, -1.92F, 1.0F, 1.92F, -0.94F}};
-    OrvixDpRecord record{.analysisBands = 1,
-                         .analysisPasses = {2},
-                         .mode = 1,
-                         .threshold = -10,
-                         .offset = 1,
-                         .cutBands = 1,
-                         .floors = {1 << 29},
-                         .weights = {kOrvixUnityQ15}};
-    for (int rate = 0; rate < kOrvixDpRates; ++rate) {
-        record.analysisSections[rate][0] = kLowPass;
-        record.cutSections[rate][0] = kAllPass;
-        record.smoothers[rate] = {INT32_MAX, 1 << 28, 1 << 28};
-    }
-    return record;
-}
-
 OrvixStageBlocks DesignedBlocks() {
     const OrvixHpfRecord highPass = DesignHighPassRecord(80, kOrvixMaxHpfOrder, kRate).value();
     OrvixStageBlocks blocks{.aeqAltFir = {.tapCount = 2, .shift = 15, .taps = {20000, 500, 20000, -500}},
@@ -69,7 +51,7 @@ OrvixStageBlocks DesignedBlocks() {
                             .aeq = {AeqChannel(highPass), AeqChannel(highPass)},
                             .sublm = DesignSublumeRecord(120, 0.5F, 0.5F, 0.8F, kRate).value(),
                             .crossovers = DesignCrossoverRecord(300, 2000, kRate).value(),
-                            .dp = {DistortionPrevention(), DistortionPrevention()}};
+                            .dp = {test::PlainDistortionPrevention(), test::PlainDistortionPrevention()}};
     std::memcpy(&blocks.ambiDevice, &ambiDefaultDeviceTuning, sizeof(ambiDefaultDeviceTuning));
     return blocks;
 }

@@ -148,26 +148,6 @@ TEST(Process, GoodAudioFollowsInputOfAbsurdSize) {
     }
 }
 
-/// Distortion prevention with one low-pass analysis band and one all-pass cut band.
-OrvixDpRecord PlainDistortionPrevention() {
-    constexpr OrvixDpSection kLowPass = {{0.02F, 0.04F, 0.02F, 1.56F, -0.64F}};
-    constexpr OrvixDpSection kAllPass = {{0.94F, -1.92F, 1.0F, 1.92F, -0.94F}};
-    OrvixDpRecord record{.analysisBands = 1,
-                         .analysisPasses = {2},
-                         .mode = 1,
-                         .threshold = -10,
-                         .offset = 1,
-                         .cutBands = 1,
-                         .floors = {1 << 29},
-                         .weights = {kOrvixUnityQ15}};
-    for (int rate = 0; rate < kOrvixDpRates; ++rate) {
-        record.analysisSections[rate][0] = kLowPass;
-        record.cutSections[rate][0] = kAllPass;
-        record.smoothers[rate] = {INT32_MAX, 1 << 28, 1 << 28};
-    }
-    return record;
-}
-
 // An active-EQ section whose pole lies at -1.05 grows by 5e21 a block. Behind the limiters and distortion prevention it
 // comes out as noise at up to 256 times full scale, and as NaN. Such a block is dropped whole, and the stages start
 // from rest, so that the sound comes back as soon as the filter is sound again.

@@ -68,4 +68,23 @@ OrvixAeqRecord AeqGainRecord(double gain) {
     return record;
 }
 
+OrvixDpRecord PlainDistortionPrevention() {
+    constexpr OrvixDpSection kLowPass = {{0.02F, 0.04F, 0.02F, 1.56F, -0.64F}};
+    constexpr OrvixDpSection kAllPass = {{0.94F, -1.92F, 1.0F, 1.92F, -0.94F}};
+    OrvixDpRecord record{.analysisBands = 1,
+                         .analysisPasses = {2},
+                         .mode = 1,
+                         .threshold = -10,
+                         .offset = 1,
+                         .cutBands = 1,
+                         .floors = {1 << 29},
+                         .weights = {kOrvixUnityQ15}};
+    for (int rate = 0; rate < kOrvixDpRates; ++rate) {
+        record.analysisSections[rate][0] = kLowPass;
+        record.cutSections[rate][0] = kAllPass;
+        record.smoothers[rate] = {INT32_MAX, 1 << 28, 1 << 28};
+    }
+    return record;
+}
+
 }  // namespace test

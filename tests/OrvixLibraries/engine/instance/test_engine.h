@@ -68,4 +68,7 @@ void WriteGainCascade(int32_t* cascade, double gain);
 /// Both channels scale by `gain`; no FIR.
 OrvixAeqRecord AeqGainRecord(double gain);
 
+/// Distortion prevention with one low-pass analysis band and one all-pass cut band, at every rate.
+OrvixDpRecord PlainDistortionPrevention();
+
 }  // namespace test
