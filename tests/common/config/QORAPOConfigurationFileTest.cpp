@@ -83,6 +83,20 @@ TEST(QORAPOConfigurationFile, PropertiesNameTheDefaultModeElseTheFirstModeIsIt) 
     EXPECT_EQ(file.GetDatabaseFileName(), L"a.db");
 }
 
+TEST(QORAPOConfigurationFile, EachPropertiesElementStartsTheListAfresh) {
+    QORAPOConfigurationFile file;
+    EXPECT_EQ(file.LoadFromText(Document(Properties(Control("Product Name", "Laptop") + Id("Named", "T")) +
+                                         Properties(Control("New", "2"))),
+                                0, 0),
+              0u);
+    EXPECT_EQ(ControlTexts(file.GetProperties()), "New=2");
+    EXPECT_EQ(file.GetProductName(), L"Laptop");
+    EXPECT_EQ(file.GetDefaultOperatingModeId().MakeKey(), L"ApoOpMode:ZIV4-Undefined/ZIV4-Disabled");
+
+    EXPECT_EQ(file.LoadFromText(Document(Properties() + "<properties/>"), 0, 0), 2u);
+    EXPECT_TRUE(file.GetProperties().empty());
+}
+
 TEST(QORAPOConfigurationFile, ControlsKeepTheirOrderAndTakeTheirLastText) {
     const QORAPOOperatingMode mode = ReadMode(R"(
         <control name="Z" public="TRUE">1</control>

@@ -188,18 +188,27 @@ TEST(QORPropertySetBlob, OddRecordsAreSkippedAndMalformedOnesEndTheReading) {
         {Record("B", 6, {'x', 0, 'y'}), "A=1 B=x Z=9 ", true},
         {Join({RecordHeader(2, 1, 1), {0, 0, 6, 'x'}}), "A=1 Z=9 ", true},
         {Join({RecordHeader(1, 2, 3), {'B', 7, 99, 'x', 0, 'y'}}), "A=1 B=xy Z=9 ", true},
+        {Record("B", 7, {'x', 0, 0, 0, 'y', 0}), "A=1 B=x Z=9 ", true},
+        {Join({RecordHeader(2, 1024, 1), {'B', 0, 6}, Bytes(1023, 0xEE), {'x'}}), "A=1 B=x Z=9 ", true},
         {Join({RecordHeader(2, 0, 1), {'B', 0, 'x'}}), "A=1 ", false},
         {Join({RecordHeader(0, 1, 1), {6, 'x'}}), "A=1 ", false},
         {Record("B", 6, {}), "A=1 ", false},
         {TextRecord(std::string(1025, 'n'), "x"), "A=1 ", false},
+        {Join({RecordHeader(2049, 1, 1), Bytes(2049, 'n'), {6, 'x'}}), "A=1 ", false},
         {Join({RecordHeader(2, 1025, 1), Bytes(1028, 6)}), "A=1 ", false},
         {RecordHeader(2, 1, 0xFFFFFFF5), "A=1 ", false},  // Its length wraps to 4 in 32 bits.
     };
     for (const Case& c : cases) {
         QORPropertySet set;
         set.SetLong(L"Old", 0);
+        set.SetModified(false);
+        Observer observer;
+        set.Subscribe(&observer);
         EXPECT_EQ(set.Deserialize(Join({TextRecord("A", "1"), c.middle, TextRecord("Z", "9")})), c.wellFormed);
         EXPECT_EQ(Describe(set), c.entries) << "case " << &c - cases;
+        // Reading replaces the set without telling anyone, but marks it changed even when it stops short.
+        EXPECT_TRUE(set.IsModified());
+        EXPECT_EQ(observer.heard, "");
     }
 }
 

@@ -42,6 +42,7 @@ TEST(QORAnyVal, EachTypeHasItsTextAndBytes) {
     ExpectValue(QORAnyValDouble(0.1), "Double", "0.10000000000000001",
                 {0x9A, 0x99, 0x99, 0x99, 0x99, 0x99, 0xB9, 0x3F});
     ExpectValue(QORAnyValBool(2), "Bool", "1", {2});
+    ExpectValue(QORAnyValBool(0), "Bool", "0", {0});
     ExpectValue(QORAnyValAString("ab"), "ASCII String", "ab", {'a', 'b'});
     ExpectValue(QORAnyValWString(L"ab"), "Wide String", "ab", {'a', 0, 'b', 0});
     ExpectValue(QORAnyValBinaryC(bytes.data(), 3), "Byte Array Signed", "00AB7F", bytes);

@@ -85,6 +85,7 @@ TEST(QORVEKValue, NamesAndTexts) {
     control.SetWString(L"");
     EXPECT_TRUE(control.Equals({"A", "5"}));
     EXPECT_FALSE(control.Equals({"a", "5"}));
+    EXPECT_FALSE(control.Equals({"A", "6"}));
     EXPECT_FALSE(QORVEKValue().ValueEquals(""));
 }
 
