@@ -81,6 +81,10 @@ TEST(QORAPOConfigurationFile, PropertiesNameTheDefaultModeElseTheFirstModeIsIt) 
     }
     EXPECT_EQ(file.GetProductName(), L"Laptop");
     EXPECT_EQ(file.GetDatabaseFileName(), L"a.db");
+
+    // A load that ends on another code leaves the default mode as it was.
+    EXPECT_EQ(file.LoadFromText(Document(Properties(Id("Named", "T")) + Mode(Id("First", "S")) + Mode("")), 0, 0), 3u);
+    EXPECT_EQ(file.GetDefaultOperatingModeId().MakeKey(), L"ApoOpMode:ZIV4-Undefined/ZIV4-Disabled");
 }
 
 TEST(QORAPOConfigurationFile, EachPropertiesElementStartsTheListAfresh) {
@@ -95,6 +99,8 @@ TEST(QORAPOConfigurationFile, EachPropertiesElementStartsTheListAfresh) {
 
     EXPECT_EQ(file.LoadFromText(Document(Properties() + "<properties/>"), 0, 0), 2u);
     EXPECT_TRUE(file.GetProperties().empty());
+    EXPECT_EQ(file.LoadFromText(Document(Properties(Control("Other", "1"))), 0, 0), 0u);
+    EXPECT_EQ(file.GetProductName(), L"");
 }
 
 TEST(QORAPOConfigurationFile, ControlsKeepTheirOrderAndTakeTheirLastText) {
@@ -120,7 +126,9 @@ constexpr char kChains[] = R"(
     </chain>
     <chain_v2 position="EFX" type="CAPTURE" input="Mono"><process tech_id="mic" instance_id="EFX"/></chain_v2>
     <chain_v2 position="efx"><process tech_id="any" instance_id="PreKorm"/></chain_v2>
-    <chain><process instance_id="EFX51"/></chain>)";
+    <chain><process instance_id="EFX51"/></chain>
+    <chain_v2 position="PreKorm"><process tech_id="pre" instance_id="OSFX"/></chain_v2>
+    <chain position="EFX" type="capture" input="11.1 Surround"><process tech_id="old" instance_id="OSFX"/></chain>)";
 
 TEST(QORAPOConfigurationFile, TheLocationChoosesTheChains) {
     const auto summary = [](uint32_t location) {
@@ -129,7 +137,7 @@ TEST(QORAPOConfigurationFile, TheLocationChoosesTheChains) {
                           mode.HasEFX51());
     };
     // The slot of a dropped chain reaches the mode only with a later chain that is kept.
-    EXPECT_EQ(summary(0), std::tuple(3u, true, true, true, false));
+    EXPECT_EQ(summary(0), std::tuple(5u, true, true, true, true));
     EXPECT_EQ(summary(kLocationEFX), std::tuple(1u, false, false, true, false));
     EXPECT_EQ(summary(kLocationSFX), std::tuple(0u, false, false, false, false));
     EXPECT_EQ(summary(7), std::tuple(0u, false, false, false, false));
@@ -158,7 +166,8 @@ TEST(QORAPOChainDefinition, FindsTheFirstChainThatFits) {
 
 TEST(QORAPOChannelMask, EachItemAddsItsFirstKnownLayout) {
     const std::pair<const char*, int32_t> cases[] = {
-        {"Mono,7.1 Surround;;11.1 Surround,", 25}, {"Stereo Mono", 1}, {"Stereo;Any", -1}, {"stereo;Quad", 0}};
+        {"Mono,7.1 Surround;;11.1 Surround,", 25}, {"Stereo Mono", 1},         {"Stereo;Any", -1},
+        {"11.1 Surround or 7.1 Surround", 8},      {"5.1 Surround Stereo", 2}, {"stereo;Quad", 0}};
     for (const auto& [list, mask] : cases) {
         EXPECT_EQ(ParseChannelMask(list), mask) << list;
     }

@@ -60,6 +60,12 @@ TEST(QORPropertySet, NamesIgnoreCaseAndOnlyRealChangesAreAnnounced) {
     EXPECT_EQ(observer.heard, "changing:Volume=5 ");
     EXPECT_FALSE(set.IsModified());
     EXPECT_EQ(Describe(set), "Volume=5 ");
+
+    // Clearing tells nobody and leaves the flag to the owner.
+    set.SetModified(true);
+    set.Clear();
+    EXPECT_TRUE(set.IsModified());
+    EXPECT_EQ(observer.heard, "changing:Volume=5 ");
 }
 
 TEST(QORPropertySet, AnObserverMayEmptyTheSetAndLeave) {
@@ -80,10 +86,13 @@ TEST(QORPropertySet, AnObserverMayEmptyTheSetAndLeave) {
 
 TEST(QORPropertySet, GetLongReadsIntegersAndTexts) {
     QORPropertySet set;
-    ASSERT_TRUE(set.Deserialize(Join({Record("short", 2, {0xFE, 0xFF}), TextRecord("text", " +12abc"),
-                                      Record("wide", 7, {'-', 0, '3', 0}), Record("double", 4, Bytes(8))})));
-    const std::pair<const wchar_t*, int32_t> cases[] = {
-        {L"short", -2}, {L"text", 12}, {L"wide", -3}, {L"double", 99}, {L"absent", 99}};
+    ASSERT_TRUE(set.Deserialize(Join(
+        {Record("long", 0, {0xF9, 0xFF, 0xFF, 0xFF}), Record("int", 1, {7, 1, 0, 0}), Record("short", 2, {0xFE, 0xFF}),
+         Record("bool", 5, {1}), TextRecord("text", " +12abc"), Record("wide", 7, {'-', 0, '3', 0}),
+         Record("float", 3, Bytes(4)), Record("double", 4, Bytes(8)), Record("bytes", 9, {5})})));
+    const std::pair<const wchar_t*, int32_t> cases[] = {{L"long", -7},  {L"int", 263},  {L"short", -2}, {L"bool", 1},
+                                                        {L"text", 12},  {L"wide", -3},  {L"float", 99}, {L"double", 99},
+                                                        {L"bytes", 99}, {L"absent", 99}};
     for (const auto& [name, expected] : cases) {
         int32_t number = 99;
         EXPECT_EQ(set.GetLong(name, &number), expected != 99);
@@ -106,8 +115,11 @@ TEST(QORPropertySet, MergesAndCopies) {
         set.MergeFrom(other, overwrite, addMissing);
         set.CopyFrom(set);
         EXPECT_EQ(Describe(set), expected);
+        Observer observer;
+        set.Subscribe(&observer);
         set.CopyFrom(other);
         EXPECT_EQ(Describe(set), "b=3 C=4 ");
+        EXPECT_EQ(observer.heard, "changed:b=3 changed:C=4 ");
     }
 }
 

@@ -39,6 +39,7 @@ TEST(QORAnyVal, EachTypeHasItsTextAndBytes) {
     ExpectValue(QORAnyValInt(258), "Int", "258", {2, 1, 0, 0});
     ExpectValue(QORAnyValShort(-1), "Short", "-1", {0xFF, 0xFF});
     ExpectValue(QORAnyValFloat(0.1f), "Float", "0.1", {0xCD, 0xCC, 0xCC, 0x3D});
+    ExpectValue(QORAnyValFloat(0.12345678f), "Float", "0.12345678", {0xE9, 0xD6, 0xFC, 0x3D});
     ExpectValue(QORAnyValDouble(0.1), "Double", "0.10000000000000001",
                 {0x9A, 0x99, 0x99, 0x99, 0x99, 0x99, 0xB9, 0x3F});
     ExpectValue(QORAnyValBool(2), "Bool", "1", {2});
@@ -75,9 +76,11 @@ TEST(TextConversions, FixedNotationKeepsOneFractionDigit) {
         {4e-9, "0.0"}, {5e-8, "0.00000005"}, {0.999999999, "1.0"}, {12.345678912, "12.34567891"},
     };
     std::string text;
+    std::wstring wide;
     for (const auto& [value, expected] : cases) {
-        EXPECT_TRUE(DoubleToString(text, value, 8));
+        EXPECT_TRUE(DoubleToString(text, value, 8) && DoubleToWString(wide, value, 8));
         EXPECT_EQ(text, expected);
+        EXPECT_EQ(wide, NarrowToWide(expected));
     }
     EXPECT_TRUE(DoubleToString(text, std::numeric_limits<double>::lowest(), 17));
     EXPECT_TRUE(DoubleToString(text, 99.6, 0));

@@ -107,13 +107,15 @@ TEST(QORVEKValueList, KeepsOrderAndAddressesAndCopiesDeeply) {
 }
 
 TEST(QORVEKValueList, MergesByMode) {
-    const char* const expected[] = {"C=4 B=3", "A=1 B=3 C=4", "A=1 B=3", "A=1 B=2 C=4", "A=1", "C=4 B=3"};
-    for (uint32_t mode = 0; mode < std::size(expected); ++mode) {
+    const std::pair<uint32_t, const char*> cases[] = {{0, "C=4 B=3"},     {1, "A=1 B=3 C=4"}, {2, "A=1 B=3"},
+                                                      {3, "A=1 B=2 C=4"}, {4, "A=1"},         {5, "C=4 B=3"},
+                                                      {7, "C=4 B=3"}};
+    for (const auto& [mode, expected] : cases) {
         QORVEKValueList list = {{"A", 1}, {"B", 2}};
         list.Merge({{"C", 4}, {"B", 3}}, mode);
-        EXPECT_EQ(ControlTexts(list), expected[mode]) << mode;
+        EXPECT_EQ(ControlTexts(list), expected) << mode;
         list.Merge(list, mode);
-        EXPECT_EQ(ControlTexts(list), mode == QORVEKValueList::kRemoveCommon ? "" : expected[mode]) << mode;
+        EXPECT_EQ(ControlTexts(list), mode == QORVEKValueList::kRemoveCommon ? "" : expected) << mode;
     }
 }
 
