@@ -121,6 +121,7 @@ TEST(QORAPOConfigurationFile, ControlsKeepTheirOrderAndTakeTheirLastText) {
 
 constexpr char kChains[] = R"(
     <chain><process tech_id="" instance_id="SFX"/></chain>
+    <chain><control name="Lonely">1</control></chain>
     <chain input="Stereo;5.1 Surround" output=" Stereo">
         <process tech_id="EFX" instance_id="MFX" hook="post"/> <control name="Gain">3</control>
     </chain>
@@ -143,6 +144,24 @@ TEST(QORAPOConfigurationFile, TheLocationChoosesTheChains) {
     EXPECT_EQ(summary(7), std::tuple(0u, false, false, false, false));
 }
 
+TEST(QORAPOConfigurationFile, EachLocationHasItsName) {
+    const std::string names[] = {"PreKorm", "SFX", "MFX", "EFX", "OSFX", "OMFX", "EFX51"};
+    std::string chains;
+    for (const std::string& name : names) {
+        chains +=
+            "<chain_v2 position='" + name + "'><process tech_id='" + name + "' instance_id='" + name + "'/></chain_v2>";
+    }
+    const QORAPOChainDefinition all = ReadMode(chains).GetChainDefinition();
+    for (uint32_t location = kLocationSFX; location < std::size(names); ++location) {
+        const std::vector<QORAPOChain> read = ReadMode(chains, location).GetChainDefinition().chains;
+        ASSERT_EQ(read.size(), 1u) << location;
+        EXPECT_EQ(read[0].processes.at(0).techId, names[location]);
+        QORAPOChain found;
+        EXPECT_TRUE(all.FindByLocation(names[location], found, true));
+        EXPECT_EQ(found.processes.at(0).techId, names[location]);
+    }
+}
+
 TEST(QORAPOChainDefinition, FindsTheFirstChainThatFits) {
     const QORAPOChainDefinition chains = ReadMode(kChains).GetChainDefinition();
     QORAPOChain chain;
@@ -160,6 +179,7 @@ TEST(QORAPOChainDefinition, FindsTheFirstChainThatFits) {
     };
     EXPECT_EQ(techFor(kChannelMask5_1, kChannelMaskStereo, true), "EFX");
     EXPECT_EQ(techFor(kChannelMask5_1, kChannelMask5_1, true), "any");
+    EXPECT_EQ(chain.inputText + '/' + chain.outputText, "Any/Any");
     EXPECT_EQ(techFor(kChannelMaskMono, kChannelMask7_1, false), "mic");
     EXPECT_EQ(techFor(kChannelMaskStereo, kChannelMask7_1, false), "none");
 }
