@@ -83,6 +83,13 @@ TEST_F(RegistryBinding, WritesOnlyCompleteBlobsAndRemembersTheName) {
 
     EXPECT_EQ(registry.Get(kKey, L""), RawValue::Binary(TextRecord("A", "1")));
     EXPECT_EQ(registry.Get(kKey, L"blob"), RawValue::Binary(TextRecord("A", "2")));
+
+    // A read names the value too.
+    registry.Set(kKey, L"read", RawValue::Binary(TextRecord("R", "1")));
+    EXPECT_TRUE(binding.ReadValue(L"read", false, true, true));
+    set.SetString(L"R", "2");
+    EXPECT_TRUE(binding.WriteValue(nullptr));
+    EXPECT_EQ(registry.Get(kKey, L"read"), RawValue::Binary(TextRecord("R", "2")));
 }
 
 TEST_F(RegistryBinding, ReadsEveryValueThatHasATypedForm) {
@@ -123,6 +130,9 @@ TEST(RegistryValue, TextMustBeTerminated) {
 }
 
 TEST_F(RegistryBinding, WritesEachPropertyByItsType) {
+    set.SetLong(L"long", -2);
+    set.SetValue(L"int", std::make_unique<QORAnyValInt>(258));
+    set.SetValue(L"double", std::make_unique<QORAnyValDouble>(-0.25));
     set.SetValue(L"short", std::make_unique<QORAnyValShort>(-1));
     set.SetValue(L"bool", std::make_unique<QORAnyValBool>(2));
     set.SetValue(L"float", std::make_unique<QORAnyValFloat>(0.5f));
@@ -135,10 +145,11 @@ TEST_F(RegistryBinding, WritesEachPropertyByItsType) {
     EXPECT_FALSE(binding.WriteAllValues());
 
     const std::map<std::wstring, RawValue> expected = {
-        {L"short", RawValue::Dword(0xFFFFFFFF)}, {L"bool", RawValue::Dword(1)},
-        {L"float", RawValue::Text(L"0.5")},      {L"bytes", RawValue::Binary({1, 2})},
-        {L"no bytes", RawValue::Dword(0)},       {L"no wide text", RawValue::Dword(0)},
-        {L"text", {REG_SZ, {'x', 0, 0, 0}}},
+        {L"long", RawValue::Dword(0xFFFFFFFE)}, {L"int", RawValue::Dword(258)},
+        {L"double", RawValue::Text(L"-0.25")},  {L"short", RawValue::Dword(0xFFFFFFFF)},
+        {L"bool", RawValue::Dword(1)},          {L"float", RawValue::Text(L"0.5")},
+        {L"bytes", RawValue::Binary({1, 2})},   {L"no bytes", RawValue::Dword(0)},
+        {L"no wide text", RawValue::Dword(0)},  {L"text", {REG_SZ, {'x', 0, 0, 0}}},
     };
     EXPECT_EQ(registry.Values(kKey), expected);
 }

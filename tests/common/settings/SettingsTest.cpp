@@ -73,6 +73,10 @@ TEST_F(Settings, StoredValuesLieOverTheModesOwn) {
     list = {{"A", 0}};
     EXPECT_TRUE(settings.Read(list, false));
     EXPECT_EQ(ControlTexts(list), "A=5");
+
+    QORAPOPublicSettings later;
+    EXPECT_TRUE(later.Init(endpoint, music));
+    EXPECT_EQ(ReadAll(later), "B=2 A=5");
 }
 
 TEST_F(Settings, WriteControlStoresTheWholeModeButNoNewName) {
@@ -214,9 +218,13 @@ TEST_F(Settings, DefaultsAreThoseOfTheBoundMode) {
     EXPECT_TRUE(settings.WriteDefaults());
     EXPECT_EQ(Stored(), Blob({{"B", "2"}, {"A", "1"}}));
 
-    settings.Init(endpoint, MakeMode("Movie", {{"A", 8}}));
+    // The defaults are the controls as the file gave them, whatever the mode holds now.
+    QORAPOOperatingMode movie = MakeMode("Movie", {{"A", 8}});
+    movie.GetLoadControls() = {{"A", 3}};
+    settings.Init(endpoint, movie);
     EXPECT_FALSE(settings.ReadDefaults(list, false));
-    EXPECT_EQ(ControlTexts(list), "A=8");
+    EXPECT_EQ(ControlTexts(list), "A=3");
+    EXPECT_EQ(ReadAll(settings), "A=8");
 }
 
 TEST_F(Settings, WithoutAWritableKeyNothingIsStoredAnywhere) {
@@ -252,6 +260,8 @@ TEST_F(Settings, TheSinkHearsOwnAndForeignChanges) {
         registry.Set(kKey, kMusicValue, Blob({{"Unknown", "1"}, {"B", text.c_str()}}));
         EXPECT_TRUE(sink.called.Wait() && sink.heard == "B=" + text);
     }
+    // The watcher takes no name that the mode lacks.
+    EXPECT_EQ(ReadAll(settings), "B=7 A=5");
     EXPECT_TRUE(settings.SetSink(nullptr));
     settings.WriteControl({"A", 6});
     EXPECT_FALSE(sink.called.Wait(0));
@@ -295,6 +305,13 @@ TEST_F(Settings, TheSelectorGivesTheDefaultUntilAModeIsStored) {
 
     registry.Set(kKey, kSelectorValue, IdBlob("Movie", "ZIV4-Disabled"));
     EXPECT_FALSE(selector.Read(id));
+
+    // What the selector read when it started stays once the value is gone.
+    EXPECT_TRUE(other.Init(endpoint, music.GetId()));
+    EXPECT_TRUE(other.DeleteValue());
+    EXPECT_FALSE(other.Read(id));
+    EXPECT_EQ(id.MakeKey(), L"ApoOpMode:Movie/ZIV4-Disabled");
+    registry.Set(kKey, kSelectorValue, IdBlob("Movie", "ZIV4-Disabled"));
     EXPECT_TRUE(selector.DeleteValue());
     EXPECT_FALSE(Stored(kSelectorValue));
 }
