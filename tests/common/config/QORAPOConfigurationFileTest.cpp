@@ -232,9 +232,10 @@ TEST(DocumentCache, ServesAParsedFileUntilAReload) {
     EXPECT_EQ(load(false), L"6");
     write("One");
     EXPECT_EQ(load(false), L"One");
-    write("Two");
+    write(" Two  &amp; ");
     EXPECT_EQ(load(false), L"One");
-    EXPECT_EQ(load(true), L"Two");
+    // Read with its white space as written and its entities replaced.
+    EXPECT_EQ(load(true), L" Two  & ");
     write("<unclosed>");
     EXPECT_EQ(load(true), L"6");
     EXPECT_EQ(load(false), L"6");
