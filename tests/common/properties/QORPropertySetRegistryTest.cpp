@@ -285,6 +285,17 @@ TEST_F(RegistryBinding, WatchKeyReportsChangesUntilItIsEnded) {
     EXPECT_FALSE(callback.called.Wait(30));
 }
 
+TEST_F(RegistryBinding, AWatchSwitchedOffReadsNothingMore) {
+    set.SetString(L"A", "1");
+    ASSERT_TRUE(binding.WatchValue(true, L"blob"));
+    EXPECT_TRUE(binding.WatchValue(false, nullptr));
+    registry.Set(kKey, L"", RawValue::Binary(TextRecord("A", "2")));
+    registry.Set(kKey, L"blob", RawValue::Binary(TextRecord("A", "3")));
+    // A watcher that ran on would have read by now.
+    Sleep(100);
+    EXPECT_EQ(SetAsBlob(), TextRecord("A", "1"));
+}
+
 TEST_F(RegistryBinding, AWatcherEndsWhenItsWaitFailsOrItHasNoKey) {
     EXPECT_TRUE(binding.Run(nullptr, /*stopEvent=*/nullptr));
     EXPECT_FALSE(binding.SetKey(nullptr));
