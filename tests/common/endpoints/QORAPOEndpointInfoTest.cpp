@@ -38,6 +38,7 @@ protected:
 };
 
 TEST_F(QORAPOEndpointInfoTest, FillsDefaultsAndCreatesTheSettingsKey) {
+    const LoadedModule apo(L"qorapo64.dll");
     const QORAPOEndpointInfo info = Describe(machine.AddEndpoint({.guid = L"{0a1b2c3d-4e5f-6071-8293-a4b5c6d7e8f9}"}));
 
     EXPECT_EQ(info.deviceId, L"{0.0.0.00000000}.{0a1b2c3d-4e5f-6071-8293-a4b5c6d7e8f9}");
@@ -45,8 +46,9 @@ TEST_F(QORAPOEndpointInfoTest, FillsDefaultsAndCreatesTheSettingsKey) {
     EXPECT_EQ(info.endpointGuid.value.Data1, 0x0A1B2C3Du);
     EXPECT_EQ(info.friendlyName, L"Simulated Audio Speakers");
     EXPECT_EQ(info.registryPath, L"Software\\QOR\\APO\\{0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F9}");
-    EXPECT_EQ(info.apoFolder, GetFirstLoadedModuleFolder());
-    EXPECT_EQ(info.configFile, info.apoFolder + L"qor_ziv4_oem_config.xml");
+    EXPECT_EQ(info.apoFolder, apo.folder);
+    // Where none exists, the search names the generic file beside the processing library, here the executable.
+    EXPECT_EQ(info.configFile, ExecutableFolder() + L"qor_ziv4_oem_config.xml");
     EXPECT_FALSE(info.sysFxDisabled);
 
     // Whether generic rights come back as such or as key rights is up to the system.
@@ -198,6 +200,9 @@ TEST_F(QORAPOEndpointInfoTest, PatternSearchReplacesOnlyTheDefaultFileOfARenderE
     const std::filesystem::path tuningFile = apo.Add(L"qor_ziv4_oem_config_T.U.N.E.xml");
     EXPECT_EQ(Describe(render).configFile, missingDefault);
     std::filesystem::remove(tuningFile);
+    const std::filesystem::path otherCase = apo.Add(L"qor_ziv4_oem_config_t.u.n.e.xml");
+    EXPECT_EQ(Describe(render).configFile, otherCase) << "only the upper-case mark keeps a file out";
+    std::filesystem::remove(otherCase);
 
     const std::wstring otherHardware = apo.Add(L"qor_ziv4_oem_config_99999999.xml");
     EXPECT_EQ(Describe(render).configFile, otherHardware);

@@ -24,6 +24,21 @@ TEST(ModuleFolders, TheFirstLoadedModuleWinsAndTheExecutableStandsIn) {
     EXPECT_EQ(GetModuleFolder(7), apo.folder);
 }
 
+TEST(ModuleFolders, InstallPathsLongerThanMaxPathAreFound) {
+    for (const size_t modulePathLength : {300, 519}) {
+        const LoadedModule apo(L"qorapo64.dll", modulePathLength);
+        ASSERT_EQ(apo.folder.size() + std::size(L"qorapo64.dll") - 1, modulePathLength);
+        EXPECT_EQ(GetFirstLoadedModuleFolder(), apo.folder) << modulePathLength;
+        const std::wstring own = apo.Add(L"qor_ziv4_oem_config_1A2B.xml");
+        EXPECT_EQ(FindOemConfigFile(L"1A2B"), own) << modulePathLength;
+        EXPECT_EQ(FindConfigFileByPattern(L"1A2B"), own) << modulePathLength;
+    }
+    // A path that does not fit is not cut short, which could name a folder further up: that module has no folder.
+    const LoadedModule apo(L"qorapo64.dll", 520);
+    EXPECT_EQ(GetModuleFolder(kModuleApo), L"");
+    EXPECT_EQ(FindOemConfigFile(L"1A2B"), ExecutableFolder() + L"qor_ziv4_oem_config.xml");
+}
+
 TEST(ModuleFolders, TheHardwaresOwnFileInAnyFolderBeatsTheGenericOne) {
     const LoadedModule apo(L"qorapo64.dll");
     const LoadedModule controller(L"vuzedi64.dll");
