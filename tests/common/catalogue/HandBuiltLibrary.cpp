@@ -61,6 +61,9 @@ constexpr std::array<Operation, sizeof...(Slots)> MakeTable(std::index_sequence<
 }
 constexpr auto kTable = MakeTable(std::make_index_sequence<24>());
 
+/// What a refused creation leaves in the out pointer.
+Process refused{kTable.data(), "Broken"};
+
 }  // namespace
 
 /// What was called so far: exports by name, operations by slot.
@@ -79,7 +82,8 @@ EXPORT void QORTechEnumProcesses(void (*callback)(const char*, void*), void* con
 EXPORT uint32_t QORTechCreateProcess(const char* name, Process** out, const char* location) {
     calls += std::string("create:") + name + '@' + location + ' ';
     if (std::string_view(name) == "Broken") {
-        return 0xFF00;  // Only the low byte counts.
+        *out = &refused;
+        return 0xFF00;  // Only the low byte counts, whatever the out pointer holds.
     }
     *out = new Process{kTable.data(), name};
     return 1;
@@ -88,6 +92,8 @@ EXPORT uint32_t QORTechCreateProcess(const char* name, Process** out, const char
 #ifndef WITHOUT_DESTROY
 EXPORT void QORTechDestroyProcess(Process* process) {
     calls += "destroy ";
-    delete process;
+    if (process != &refused) {
+        delete process;
+    }
 }
 #endif

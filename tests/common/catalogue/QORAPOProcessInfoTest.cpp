@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "common/catalogue/QORAPOProcessLibrary.h"
+#include "common/win/LoadedModule.h"
 #include "common/win/ModuleFolders.h"
 #include "support/TemporaryFolder.h"
 
@@ -135,7 +136,12 @@ TEST_F(ProcessingLibrary, TheCurrentDirectoryDoesNotStandInForAFolder) {
 TEST_F(ProcessingLibrary, TheFolderIsRememberedForTheProcess) {
     std::wstring path;
     EXPECT_FALSE(QORAPOProcessLibrary::GetLibraryPath(path, true));
-    EXPECT_EQ(path, GetModuleFolder(kModuleApo) + L"qortech51_64.dll");
+    EXPECT_EQ(path, test::ExecutableFolder() + L"qortech51_64.dll");
+    {
+        const test::LoadedModule apo(L"qorapo64.dll");
+        EXPECT_FALSE(QORAPOProcessLibrary::GetLibraryPath(path, false));
+        EXPECT_EQ(path, apo.folder + L"qortech64.dll");
+    }
 
     Install(L"hand_built_library.dll");
     const QORAPOProcessInfo first((folder + L"no trailing backslash").c_str());
