@@ -125,8 +125,10 @@ TEST(QORAPOEndpointToolsTest, SetsTheConsoleDefaultAndDescribesTheMultimediaDefa
     machine.faults.Fail("CoCreateInstance(PolicyConfig)");
     EXPECT_FALSE(tools.SetDefaultEndpoint(info));
 
-    // The simulation shares our declaration of the interface, so only this shows that Windows would get the right call.
-    // GCC keeps a virtual member as its offset in the table plus one.
+    // The simulation shares our declaration of the class and interface, so only this shows that Windows would get the
+    // right call. GCC keeps a virtual member as its offset in the table plus one.
+    EXPECT_EQ(GuidText(kPolicyConfigClass), L"{294935CE-F637-4E7C-A41B-AB255460B862}");
+    EXPECT_EQ(GuidText(__uuidof(IAudioPolicyConfig)), L"{568B9108-44BF-40B4-9006-86AFE5B5A620}");
     const auto member = std::bit_cast<std::array<size_t, 2>>(&IAudioPolicyConfig::SetDefaultEndpoint);
     EXPECT_EQ((member[0] - 1) / sizeof(void*), 12u);
 }

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <bit>
+
 #include "common/endpoints/QORAPOClassIds.h"
 #include "common/values/TextConversions.h"
+#include "common/win/AudioSystemEffectsPropertyStore.h"
 #include "support/machine/AudioMachine.h"
 
 namespace test {
@@ -70,6 +74,16 @@ TEST(QORCapxEndpointStoreTest, OpensTheStoreOfTheTypeAskedFor) {
     EXPECT_TRUE(store.OpenStore(kSfxApoClass, QORCapxStoreType{2}));
     EXPECT_EQ(machine.faults.Calls("IAudioSystemEffectsPropertyStore::OpenVolatilePropertyStore"), 1u);
     EXPECT_FALSE(store.OpenStore(kSfxApoClass, QORCapxStoreType{3}));
+}
+
+// The simulated stores share this declaration, so only this shows what Windows would be asked for.
+TEST(QORCapxEndpointStoreTest, DeclaresTheStoresInterfaceAsWindowsHasIt) {
+    EXPECT_EQ(GuidText(__uuidof(IAudioSystemEffectsPropertyStore)), L"{302AE7F9-D7E0-43E4-971B-1F8293613D2A}");
+    // GCC keeps a virtual member as its offset in the table plus one.
+    const auto slot = [](auto member) { return (std::bit_cast<std::array<size_t, 2>>(member)[0] - 1) / sizeof(void*); };
+    EXPECT_EQ(slot(&IAudioSystemEffectsPropertyStore::OpenDefaultPropertyStore), 3u);
+    EXPECT_EQ(slot(&IAudioSystemEffectsPropertyStore::OpenUserPropertyStore), 4u);
+    EXPECT_EQ(slot(&IAudioSystemEffectsPropertyStore::OpenVolatilePropertyStore), 5u);
 }
 
 }  // namespace
