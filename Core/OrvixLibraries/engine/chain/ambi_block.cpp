@@ -194,14 +194,6 @@ OrvixResult orvixAmbiSetRate(OrvixAmbiBlock* block, uint32_t rate, uint32_t bloc
     return kOrvixOk;
 }
 
-OrvixResult orvixAmbiSetFilterSet(OrvixAmbiBlock* block, uint32_t set) {
-    if (block == nullptr || set < 1 || set > kAmbiFilterSetCount) {
-        return kOrvixErrArgument;
-    }
-    block->filterSetChoice = set;
-    return kOrvixOk;
-}
-
 OrvixResult orvixAmbiSetOutputLayout(OrvixAmbiBlock* block, uint32_t layout) {
     block->outputLayout = layout;
     block->renderDirty = 1;
@@ -273,14 +265,15 @@ OrvixResult orvixAmbiSetDeviceTuning(OrvixAmbiBlock* block, const void* chunk) {
     if (block == nullptr) {
         return kOrvixErrArgument;
     }
+    // Even a chunk that is refused or empty has the sides rebuilt, from whatever tuning is stored then.
     const uint32_t size = ambiChunkSize(chunk);
-    if (size == 0) {
-        return kOrvixOk;
-    }
     block->outputDirty = 1;
     deviceChanged(block);
     if (size > kOrvixAmbiDeviceTuningBytes) {
         return kOrvixErrAmbiDeviceTuning;
+    }
+    if (size == 0) {
+        return kOrvixOk;  // The stored tuning stays: an exported state without a device tuning must import.
     }
     block->deviceTuning.fill(0);
     std::memcpy(block->deviceTuning.data(), chunk, size);

@@ -75,6 +75,8 @@ OrvixResult orvixAmbiBlockFree(OrvixAmbiBlock* block, const OrvixAllocator* allo
 OrvixResult orvixAmbiBlockReset(OrvixAmbiBlock* block);
 
 OrvixResult orvixAmbiSetRate(OrvixAmbiBlock* block, uint32_t rate, uint32_t blockSize);
+/// Stores the choice for the next rebuild, and compiles the first surround tuning into `chan` for the latency query;
+/// answers the compiler's result.
 OrvixResult orvixAmbiSetFilterSet(OrvixAmbiBlock* block, uint32_t set);
 OrvixResult orvixAmbiSetOutputLayout(OrvixAmbiBlock* block, uint32_t layout);
 
@@ -90,7 +92,8 @@ OrvixResult orvixAmbiSetRoomIndex(OrvixAmbiBlock* block, uint32_t value);
 OrvixResult orvixAmbiSetStereoMode(OrvixAmbiBlock* block, uint32_t value);
 OrvixResult orvixAmbiSetDeviceEnable(OrvixAmbiBlock* block, uint32_t value);
 
-/// Copies a raw RDEV chunk, which is validated when it is built. A size word of 0 changes nothing.
+/// Copies a raw RDEV chunk, which is validated when it is built; a size word of 0 keeps the stored one. Either way,
+/// and also when the chunk is refused, the output stage is rebuilt, and so is the renderer in the last two rooms.
 OrvixResult orvixAmbiSetDeviceTuning(OrvixAmbiBlock* block, const void* chunk);
 
 OrvixResult orvixAmbiGetEnable(const OrvixAmbiBlock* block, uint32_t* out);

@@ -161,6 +161,15 @@ uint32_t orvixAmbiChooseTuning(OrvixAmbiBlock* block, uint32_t channelCount) {
     return firstSet ? kRoomTunings : kDryTuning;
 }
 
+OrvixResult orvixAmbiSetFilterSet(OrvixAmbiBlock* block, uint32_t set) {
+    if (block == nullptr || set < 1 || set > kAmbiFilterSetCount) {
+        return kOrvixErrArgument;
+    }
+    block->filterSetChoice = set;
+    ambiRenderSelectFilterSet(block->renderer, 2);  // Every built-in tuning has one set, so this changes nothing.
+    return compileSpatial(block, ambiBuiltinTunings()[kRoomTunings]);
+}
+
 OrvixResult orvixAmbiBlockRebuild(OrvixAmbiBlock* block, uint32_t channelCount, uint32_t speakerMask, void* scratch) {
     block->renderDirty = 0;
     block->builtChannels = channelCount;

@@ -3,6 +3,7 @@
 
 #include "OrvixLibraries/engine/instance/test_engine.h"
 #include "engine/ambi/tuning/builtin_tunings.h"
+#include "engine/chain/ambi_block.h"
 
 namespace test {
 namespace {
@@ -70,6 +71,97 @@ TEST(AmbiBlock, RebuildsWhenThePreDownmixerChangesItsInput) {
     ExpectSameSound(switched.Response(3), fresh.Response(3));
     switched.Set(kOrvixParamPreDownmixEnable, 0);
     ExpectSameSound(switched.Response(3), surround);
+}
+
+TEST(AmbiBlock, StereoIsSpreadOverThreeSpeakersFrontOrWide) {
+    double spreadDb[2] = {};
+    for (const uint32_t mode : {1, 2}) {
+        SCOPED_TRACE(mode);
+        AmbiEngine engine(48000, kOrvixMaskStereo);
+        engine.Set(kOrvixParamAmbiStereoMode, mode);
+        spreadDb[mode - 1] = engine.LeftOverRightDb(0);
+        EXPECT_GT(spreadDb[mode - 1], 2);
+        EXPECT_LT(engine.LeftOverRightDb(1), -2);
+        // The upmix is symmetric: what both sides share comes from the middle.
+        const Channels ears = engine.Process(Channels(2, Impulse(2 * kBlock, 0.1F)));
+        EXPECT_NEAR(ToDb(Rms(ears[0]) / Rms(ears[1])), 0, 0.01);
+    }
+    EXPECT_GT(spreadDb[1], spreadDb[0] + 1);
+}
+
+/// A block of its own in caller memory, as the chain creates it.
+struct Block {
+    Block() { EXPECT_EQ(orvixAmbiBlockCreate(&block, memory.data(), nullptr), kOrvixOk); }
+    ~Block() { orvixAmbiBlockFree(block, nullptr); }
+
+    /// One block of silence through both sides.
+    OrvixResult Run(uint32_t channelCount, uint32_t speakerMask) {
+        float* inputs[8] = {};
+        for (uint32_t c = 0; c < channelCount; ++c) {
+            inputs[c] = &in[c * kBlock];
+        }
+        float* const outputs[] = {&out[0], &out[kBlock]};
+        const OrvixResult rendered =
+            orvixAmbiRenderProcess(block, inputs, outputs, &channelCount, &speakerMask, scratch);
+        return rendered != kOrvixOk ? rendered : orvixAmbiOutputStageProcess(block, outputs);
+    }
+
+    std::vector<std::byte> memory = std::vector<std::byte>(orvixAmbiGetMemorySize());
+    OrvixAmbiBlock* block = nullptr;
+    alignas(32) float in[8 * kBlock] = {};
+    alignas(32) float out[2 * kBlock] = {};
+    alignas(32) std::byte scratch[32 * 1024] = {};
+};
+
+/// The default device tuning with as many spare bytes behind its canceller as the block can store.
+std::vector<uint32_t> LargestDeviceTuning(uint32_t bytes) {
+    std::vector<uint32_t> chunk(std::max<size_t>(bytes, sizeof(ambiDefaultDeviceTuning)) / 4 + 1);
+    std::memcpy(chunk.data(), &ambiDefaultDeviceTuning, sizeof(ambiDefaultDeviceTuning));
+    chunk[0] = bytes;
+    chunk[4] = bytes - 16;  // The canceller's size word.
+    return chunk;
+}
+
+TEST(AmbiBlock, StoresDeviceTuningsUpTo1080BytesAndRebuildsForEverySet) {
+    Block b;
+    ASSERT_GE(sizeof(b.scratch), orvixAmbiGetScratchSize());
+    ASSERT_EQ(b.Run(6, kOrvixMask51), kOrvixOk);
+    const std::vector<uint32_t> largest = LargestDeviceTuning(1080);
+    ASSERT_EQ(orvixAmbiSetDeviceTuning(b.block, largest.data()), kOrvixOk);
+    EXPECT_EQ(std::memcmp(b.block->deviceTuning.data(), largest.data(), 1080), 0);
+    ASSERT_EQ(b.Run(6, kOrvixMask51), kOrvixOk);
+
+    const auto stored = b.block->deviceTuning;
+    for (const uint32_t room : {0, 3}) {
+        ASSERT_EQ(orvixAmbiSetRoomIndex(b.block, room), kOrvixOk);
+        ASSERT_EQ(b.Run(6, kOrvixMask51), kOrvixOk);
+        for (const uint32_t size : {1081, 0}) {
+            SCOPED_TRACE(testing::Message() << "room " << room << ", size " << size);
+            b.block->renderDirty = b.block->outputDirty = 0;
+            EXPECT_EQ(orvixAmbiSetDeviceTuning(b.block, LargestDeviceTuning(size).data()),
+                      size == 0 ? kOrvixOk : kOrvixErrAmbiDeviceTuning);
+            EXPECT_EQ(b.block->deviceTuning, stored);
+            EXPECT_EQ(b.block->outputDirty, 1U);
+            EXPECT_EQ(b.block->renderDirty, room == 3 ? 1U : 0U);
+        }
+    }
+}
+
+TEST(AmbiBlock, FilterSetChoiceWaitsForTheNextRebuildButCompilesTheFirstSurroundTuning) {
+    Block b;
+    ASSERT_EQ(orvixAmbiSetStereoMode(b.block, 1), kOrvixOk);
+    ASSERT_EQ(b.Run(2, kOrvixMaskStereo), kOrvixOk);
+    const auto* chan = static_cast<const uint32_t*>(b.block->chan);
+    EXPECT_EQ(chan[0], 24744U);  // Tuning 2, three channels, as it was built.
+
+    EXPECT_EQ(orvixAmbiSetFilterSet(b.block, 1), kOrvixOk);
+    EXPECT_EQ(b.block->filterSetChoice, 1U);
+    EXPECT_EQ(b.block->renderDirty, 0U);
+    EXPECT_EQ((std::vector<uint32_t>{chan[0], chan[3], chan[4]}), (std::vector<uint32_t>{82200, 48000, 10}));
+
+    // The compiler's answer is the call's.
+    ASSERT_EQ(orvixAmbiSetRate(b.block, 999, kBlock), kOrvixOk);
+    EXPECT_EQ(orvixAmbiSetFilterSet(b.block, 2), kAmbiBadSampleRate);
 }
 
 TEST(AmbiBlock, OutputGainOutlivesARebuild) {

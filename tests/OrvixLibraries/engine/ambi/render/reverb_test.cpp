@@ -88,25 +88,39 @@ TEST(Reverb, FirstReflectionComesAfterThePreDelayAndAClearForgetsEverything) {
 TEST(Reverb, EchoesComeFromEveryLineTheDiffuserAndTheFeedback) {
     constexpr size_t kPreDelay = 2400 - 1499;  // What the shortest line leaves of 50 ms.
     constexpr double kDiffused = -0.62;        // What passes straight through the all-pass.
-    // For each line, whether its echo has the same sign on both sides.
-    for (const std::string_view agreement : {"+--+", "+--+-++-", "++---++-+--+-++-"}) {
-        const auto lineCount = static_cast<uint32_t>(agreement.size());
-        SCOPED_TRACE(lineCount);
-        const AmbiReverbWords lossless{0, 100, 0, 1000, 0, 1e9F, 100, 1e9F, 1000, 1e9F, lineCount, 50, 1, 0};
-        const auto [left, right] = Reverb(lossless).Process(Impulse(5000));
-        const auto lengths = ambiReverbLengthTable(lineCount);
-        for (size_t j = 0; j < lineCount; ++j) {
-            // The tolerance is for the tails that the diffuser gives to earlier echoes.
-            const double echo = j < 4 ? kDiffused : 1;
-            EXPECT_NEAR(left[kPreDelay + lengths[j]] * lineCount, echo, 0.15) << j;
-            EXPECT_NEAR(right[kPreDelay + lengths[j]] * lineCount, agreement[j] == '+' ? echo : -echo, 0.15) << j;
+    const struct {
+        std::vector<uint32_t> lengths;
+        std::string_view agreement;  ///< For each line, whether its echo has the same sign on both sides.
+    } networks[] = {
+        {{1499, 2039, 2767, 3739}, "+--+"},
+        {{1499, 1709, 1949, 2221, 2531, 2887, 3299, 3739}, "+--+-++-"},
+        {{1499, 1597, 1693, 1801, 1913, 2039, 2161, 2297, 2447, 2593, 2767, 2939, 3121, 3319, 3527, 3739},
+         "++---++-+--+-++-"},
+    };
+    for (const auto& [lengths, agreement] : networks) {
+        const auto lineCount = static_cast<uint32_t>(lengths.size());
+        // Without loss, and then losing 60 dB a second in every band, in the lines and in the pre-delay alike.
+        for (const float decayMs : {1e9F, 1000.0F}) {
+            SCOPED_TRACE(testing::Message() << lineCount << " lines, decay " << decayMs);
+            const AmbiReverbWords words{0, 100, 0, 1000, 0, decayMs, 100, decayMs, 1000, decayMs, lineCount, 50, 1, 0};
+            const auto [left, right] = Reverb(words).Process(Impulse(5000));
+            const auto loss = [&](size_t samples) { return std::pow(10, -3000.0 * samples / 48000 / decayMs); };
+            // Nothing else has arrived yet.
+            EXPECT_NEAR(left[kPreDelay + lengths[0]] * lineCount, kDiffused * loss(kPreDelay + lengths[0]), 1e-4);
+            EXPECT_EQ(Peak(Samples(left).first(kPreDelay + lengths[0])), 0);
+            for (size_t j = 0; j < lineCount; ++j) {
+                // The tolerance is for the tails that the diffuser gives to earlier echoes.
+                const double echo = (j < 4 ? kDiffused : 1) * loss(kPreDelay + lengths[j]);
+                EXPECT_NEAR(left[kPreDelay + lengths[j]] * lineCount, echo, 0.15) << j;
+                EXPECT_NEAR(right[kPreDelay + lengths[j]] * lineCount, agreement[j] == '+' ? echo : -echo, 0.15) << j;
+            }
+            for (const auto& [delay, sign] : {std::pair{7, 1}, {11, 1}, {19, -1}, {37, 1}}) {
+                EXPECT_GT(sign * left[kPreDelay + lengths[0] + delay] * lineCount, 0.2) << delay;
+            }
+            // Through the first two lines, in either order.
+            EXPECT_NEAR(left[kPreDelay + lengths[0] + lengths[1] + 1] * std::pow(lineCount, 1.5),
+                        2 * kDiffused * kDiffused * loss(kPreDelay + lengths[0] + lengths[1] + 1), 0.1);
         }
-        for (const auto& [delay, sign] : {std::pair{7, 1}, {11, 1}, {19, -1}, {37, 1}}) {
-            EXPECT_GT(sign * left[kPreDelay + lengths[0] + delay] * lineCount, 0.2) << delay;
-        }
-        // Through the first two lines, in either order.
-        EXPECT_NEAR(left[kPreDelay + lengths[0] + lengths[1] + 1] * std::pow(lineCount, 1.5), 2 * kDiffused * kDiffused,
-                    0.1);
     }
 }
 
