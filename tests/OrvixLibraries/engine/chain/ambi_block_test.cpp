@@ -1,4 +1,5 @@
 #include <cmath>
+#include <functional>
 #include <string>
 
 #include "OrvixLibraries/engine/instance/test_engine.h"
@@ -145,6 +146,51 @@ TEST(AmbiBlock, StoresDeviceTuningsUpTo1080BytesAndRebuildsForEverySet) {
             EXPECT_EQ(b.block->renderDirty, room == 3 ? 1U : 0U);
         }
     }
+}
+
+TEST(AmbiBlock, EachChangeMarksWhatItAffects) {
+    const std::vector<uint32_t> deviceTuning = LargestDeviceTuning(244);
+    const struct {
+        const char* change;
+        std::function<OrvixResult(OrvixAmbiBlock*)> make;
+        uint32_t render, output;  ///< The dirty flags afterwards.
+    } cases[] = {
+        {"room index", [](OrvixAmbiBlock* b) { return orvixAmbiSetRoomIndex(b, 1); }, 1, 0},
+        {"stereo mode", [](OrvixAmbiBlock* b) { return orvixAmbiSetStereoMode(b, 2); }, 1, 0},
+        {"output layout", [](OrvixAmbiBlock* b) { return orvixAmbiSetOutputLayout(b, 0x3F); }, 1, 0},
+        {"device enable", [](OrvixAmbiBlock* b) { return orvixAmbiSetDeviceEnable(b, 1); }, 0, 0},
+        {"device tuning", [&](OrvixAmbiBlock* b) { return orvixAmbiSetDeviceTuning(b, deviceTuning.data()); }, 0, 1},
+        {"rate", [](OrvixAmbiBlock* b) { return orvixAmbiSetRate(b, 44100, kBlock); }, 1, 1},
+        {"same rate", [](OrvixAmbiBlock* b) { return orvixAmbiSetRate(b, 48000, kBlock); }, 0, 0},
+        {"enable", [](OrvixAmbiBlock* b) { return orvixAmbiSetEnable(b, 1); }, 0, 0},
+        {"output gain", [](OrvixAmbiBlock* b) { return orvixAmbiSetOutputGain(b, 100); }, 0, 0},
+        {"filter set", [](OrvixAmbiBlock* b) { return orvixAmbiSetFilterSet(b, 1); }, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.change);
+        Block b;
+        ASSERT_EQ(b.Run(6, kOrvixMask51), kOrvixOk);
+        ASSERT_EQ(c.make(b.block), kOrvixOk);
+        EXPECT_EQ(b.block->renderDirty, c.render);
+        EXPECT_EQ(b.block->outputDirty, c.output);
+    }
+}
+
+TEST(AmbiBlock, OutputGainIsAFractionOf32767AndAllStopsAtTheFirstRefusal) {
+    Block b;
+    ASSERT_EQ(b.Run(6, kOrvixMask51), kOrvixOk);
+    for (const uint32_t q15 : {0U, 16384U, 32767U}) {
+        ASSERT_EQ(orvixAmbiSetOutputGain(b.block, q15), kOrvixOk);
+        EXPECT_EQ(b.block->renderer->targetGain, static_cast<float>(q15 / 32767.0)) << q15;
+    }
+    EXPECT_EQ(orvixAmbiSetOutputGain(b.block, 32768), kOrvixErrAmbiOutputGain);
+    EXPECT_EQ(b.block->renderer->targetGain, 1.0F);
+
+    const OrvixAmbiParams refusedGain{1, 40000, 2, 1, 1};
+    EXPECT_EQ(orvixAmbiBlockSetParam(b.block, kOrvixParamAmbiAll, &refusedGain), kOrvixErrAmbiOutputGain);
+    OrvixAmbiParams now{};
+    ASSERT_EQ(orvixAmbiBlockGetParam(b.block, kOrvixParamAmbiAll, &now), kOrvixOk);
+    EXPECT_TRUE(SameBytes(now, OrvixAmbiParams{1, 32767, 0, 0, 0}));
 }
 
 TEST(AmbiBlock, FilterSetChoiceWaitsForTheNextRebuildButCompilesTheFirstSurroundTuning) {

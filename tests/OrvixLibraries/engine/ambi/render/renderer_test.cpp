@@ -143,6 +143,9 @@ TEST(Renderer, RefusesBadCallsAndFollowsItsLifeCycle) {
     EXPECT_EQ(ambiRenderUpmixStereo(object, outputs[0], outputs[1]), kAmbiNotInTuning);
     EXPECT_EQ(ambiRenderSelectFilterSet(object, 1), kAmbiNotInTuning);
     EXPECT_EQ(ambiRenderSelectFilterSet(object, 3), kAmbiBadType);
+    EXPECT_EQ(ambiRenderSelectFilterSet(object, 0), kAmbiBadType);
+    EXPECT_EQ(ambiRenderSetOutputGain(object, NAN), kAmbiBadFloat);
+    EXPECT_EQ(ambiRenderSetOutputGain(object, -INFINITY), kAmbiBadFloat);
     EXPECT_EQ(ambiRenderInit(object, &kConfig, chan), kAmbiAlreadyInitialised);
 
     ASSERT_EQ(ambiRenderDeinit(object), kAmbiOk);

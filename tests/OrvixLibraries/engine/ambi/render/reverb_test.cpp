@@ -138,6 +138,7 @@ TEST(Reverb, ALineLosesWhatTheRoomLosesDuringItsLength) {
     };
     EXPECT_NEAR(lossDb({}, 1000), 0, 0.01);
     EXPECT_NEAR(lossDb({.lowDecay = 50, .midDecay = 100}, 1000), 6, 0.01);
+    EXPECT_NEAR(lossDb({0, 200, 0, 2000, 0}, 1000), 2, 0.01);  // 200 dB a second where a band has no decay time.
 
     // A high corner below the low one is raised to it, and there the loss is halfway between 3 and 12 dB.
     EXPECT_NEAR(lossDb({200, 2000, 100, 100, 50}, 2000), 7.5, 0.01);
@@ -179,6 +180,13 @@ TEST(Reverb, AbsorptionMeetsItsThreeGainsAndStaysStableWithACornerAboveNyquist) 
         EXPECT_NEAR(ResponseDb(response, hz, 48000), db, 0.06) << hz;
     }
 
+    // Each shelf stops at 100 dB of cut and 80 dB of boost.
+    for (const auto& [lowDb, dcDb] : {std::pair{-150.0F, -100.0}, {120.0F, 80.0}}) {
+        ambiReverbDesignAbsorption(&absorption, 48000, lowDb, 100, 0, 10000, 0);
+        const double dc = (absorption.b0 + absorption.b1 + absorption.b2) / (1 + absorption.a1 + absorption.a2);
+        EXPECT_NEAR(ToDb(std::abs(dc)), dcDb, 0.1) << lowDb;
+    }
+
     AmbiReverbWords words = kBuiltinRoom;
     words.highCorner = 20000;
     const Signal tail = Reverb(words, 24000).Process(Impulse(24000))[0];
@@ -207,7 +215,19 @@ TEST(Reverb, SizingFollowsTheWords) {
     EXPECT_EQ(analyse(words).lineLength[0], 7159U);
     EXPECT_EQ(analyse(words).lineLength[3], 7919U);
 
+    // At 1000 Hz a millisecond is a sample: a pre-delay as long as the shortest line leaves the pre-delay lines
+    // nothing.
+    AmbiReverbWords unscaled = kBuiltinRoom;
+    unscaled.delayScale = 1;
+    unscaled.preDelay = 1498;
+    AmbiReverbSummary summary{};
+    ASSERT_EQ(ambiReverbAnalyse(&unscaled, 1000, &summary), kAmbiOk);
+    EXPECT_TRUE(summary.tapsBeforeDelay);
+    EXPECT_EQ(summary.preDelayCapacity, 1498U);
+    unscaled.preDelay = 1499;
     uint64_t size = 0;
+    EXPECT_EQ(ambiReverbGetSize(&unscaled, 1000, &size), kAmbiBadCount);
+
     words.preDelay = 0;
     EXPECT_EQ(ambiReverbGetSize(&words, 48000, &size), kAmbiBadCount);
     words.midDecay = 0;
