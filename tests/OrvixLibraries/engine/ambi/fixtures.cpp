@@ -158,7 +158,7 @@ Words DefaultRdev() {
 
 Words FullRdev() {
     const Equaliser eq{
-        {3, 7}, {{{kResonantSection}, {kIdentitySection, kResonantSection}}}, {Noise(5, 1, 1), Noise(5, 1, 2)}, 11};
+        {30, 7}, {{{kResonantSection}, {kIdentitySection, kResonantSection}}}, {Noise(5, 1, 1), Noise(5, 1, 2)}, 100};
     return MakeRdev({MakeRgpq(eq), DefaultRctc()});
 }
 

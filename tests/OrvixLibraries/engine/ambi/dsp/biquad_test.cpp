@@ -13,6 +13,7 @@ AmbiBiquad BiquadOf(const AmbiSection& s) {
 
 TEST(Biquad, HasTheResponseOfItsCoefficientsAndStoresOrAddsIt) {
     AmbiBiquad biquad = BiquadOf(kResonantSection);
+    EXPECT_EQ(biquad.a0, kResonantSection.a0);
     const Signal impulse = Impulse(256);
     Signal response = impulse;
     ambiBiquadProcess(&biquad, 3, response.data());

@@ -76,6 +76,7 @@ TEST_F(Convolver, SizesAndRefusals) {
 
     const std::pair<AmbiConvolverConfig, QorAmbiResult> cases[] = {
         {{kBlock, 0, 8, 0, taps.data(), plan}, kAmbiBadSampleRate},
+        {{48, 0, 0, 48000, nullptr, plan}, kAmbiBadSampleRate},
         {{48, 48000, 8, 48000, taps.data(), plan}, kAmbiBadLength},
         {{kBlock, 48000, 0, 48000, taps.data(), plan}, kAmbiBadCount},
         {{kBlock, 48000, 8, 44100, nullptr, plan}, kAmbiNullPointer},

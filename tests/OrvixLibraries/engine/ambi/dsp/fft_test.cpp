@@ -19,7 +19,7 @@ Words MakePlan(int32_t order) {
 }
 
 TEST(Fft, AgreesWithTheDftAndComesBackAtEveryOrderInBothKernelSets) {
-    for (int32_t order = kAmbiFftMinOrder; order <= kAmbiFftMaxOrder; ++order) {
+    for (int32_t order = 6; order <= 16; ++order) {
         SCOPED_TRACE(order);
         const size_t n = size_t{1} << order;
         const size_t half = n / 2;

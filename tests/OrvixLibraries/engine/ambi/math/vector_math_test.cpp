@@ -169,9 +169,11 @@ TEST_F(VectorMath, ConversionsRoundAndSaturateAndBytesAreClearedExactly) {
         QorAmbiMathConvert32fTo16sq(floats.data(), shorts.data(), floats.size(), 2);
         EXPECT_EQ(shorts, expected);
 
-        QorAmbiMathConvert16sqTo32f(expected.data(), floats.data(), floats.size(), 15 + 32);
-        for (size_t i = 0; i < floats.size(); ++i) {
-            EXPECT_EQ(floats[i] * 32768, expected[i]);
+        for (const int q : {15 + 32, 20}) {
+            QorAmbiMathConvert16sqTo32f(expected.data(), floats.data(), floats.size(), q);
+            for (size_t i = 0; i < floats.size(); ++i) {
+                EXPECT_EQ(std::ldexp(floats[i], q % 32), expected[i]) << q;
+            }
         }
 
         for (const int count : {0, 5, 71}) {
@@ -212,6 +214,7 @@ TEST_F(VectorMath, AvxNeedsTheOperatingSystemAndIsWithheldFromOneFamily) {
         {{"GenuineIntel", kFamily21, kAvxAndSave, kSse2, 0, 7}, 3},
         {{"GenuineIntel", 0x600, kAvxAlone, kSse2, kAvx2, 7}, 1},
         {{"GenuineIntel", 0x600, kAvxAndSave, kSse2, kAvx2, 3}, 1},
+        {{"GenuineIntel", 0x600, kAvxAndSave, kSse2, kAvx2, 5}, 1},
         {{"GenuineIntel", 0x600, 0, 0, 0, 0}, 0},
     };
     for (const auto& [cpu, features] : cases) {

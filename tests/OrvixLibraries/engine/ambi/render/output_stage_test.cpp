@@ -68,7 +68,7 @@ TEST(OutputStage, RunsTheCancellerFirstAndForgetsOnReset) {
 
     uint64_t latency = 0;
     EXPECT_EQ(ambiOutputGetLatency(&kConfig, both.devp.data(), &latency), kAmbiOk);
-    EXPECT_EQ(latency, 11U + 20U);
+    EXPECT_EQ(latency, 100U + 20U);
 
     ASSERT_EQ(ambiOutputDeinit(both.get()), kAmbiOk);
     EXPECT_EQ(ambiOutputReset(both.get()), kAmbiNotInitialised);
@@ -101,6 +101,14 @@ TEST(OutputStage, RefusesTuningsThatItCannotRun) {
     EXPECT_EQ(ambiOutputGetSize(&otherRate, stage.devp.data(), &size), kAmbiBadSampleRate);
     const OutputStage equaliser(MakeRdev({MakeRgpq({})}).data(), kConfig);
     EXPECT_EQ(ambiOutputGetSize(&otherRate, equaliser.devp.data(), &size), kAmbiBadSampleRate);
+    for (const auto& [config, expected] : {std::pair{AmbiOutputConfig{24000, 32, 0}, kAmbiOk},
+                                           {{192000, 32768, 0}, kAmbiOk},
+                                           {{23999, 32, 0}, kAmbiBadSampleRate},
+                                           {{192001, 32, 0}, kAmbiBadSampleRate},
+                                           {{48000, 16, 0}, kAmbiBadLength},
+                                           {{48000, 65536, 0}, kAmbiBadLength}}) {
+        EXPECT_EQ(ambiOutputGetSize(&config, nullptr, &size), expected) << config.sampleRate << ' ' << config.blockSize;
+    }
     const AmbiOutputConfig hugeReserve{48000, 32, 0xFFFFFFFF};
     EXPECT_EQ(ambiOutputGetSize(&hugeReserve, stage.devp.data(), &size), kAmbiOk);
     EXPECT_GT(size, uint64_t{8} << 32);

@@ -199,7 +199,9 @@ TEST(Renderer, NeitherItNorTheOutputStageAllocatesOrDisturbsTheControlWord) {
     float* const pair[] = {&samples[0], &samples[kBlock]};
     const uint32_t usual = _mm_getcsr();
 
-    // Rounding towards zero with a trap on inexact results; and the very word that the calls set themselves.
+    // Rounding towards zero with a trap on inexact results; and the very word that the calls set themselves. Inside,
+    // both are the same word, so the samples come out the same.
+    std::vector<Floats> outputs;
     for (const uint32_t word : {0x6F80U, 0x9FC0U}) {
         std::copy(noise.begin(), noise.end(), samples.begin());
         const AllocationCounter allocations;
@@ -225,7 +227,9 @@ TEST(Renderer, NeitherItNorTheOutputStageAllocatesOrDisturbsTheControlWord) {
         EXPECT_EQ(allocations.Count(), 0U);
         EXPECT_EQ(afterwards, word);
         EXPECT_EQ(results, decltype(results){});
+        outputs.push_back(samples);
     }
+    EXPECT_EQ(outputs[0], outputs[1]);
 
     ambiOutputReset(stage.get());
     const Stereo tail = stage.Process({Impulse(8192, 1e-30F), Signal(8192)});

@@ -48,6 +48,8 @@ TEST(Chunks, SpatialValidatorNamesTheFirstFault) {
                        {"channel version", {{kRchn + 2, 1}}, -38},
                        {"low rate", {{kRchn + 3, 23999}}, -9},
                        {"high rate", {{kRchn + 3, 192001}}, -9},
+                       {"lowest rate", {{kRchn + 3, 24000}}, 0},
+                       {"highest rate", {{kRchn + 3, 192000}}, 0},
                        {"1000 channels", {{kRchn + 4, 1000}}, -31},
                        {"no known set", {{kRchn + 5, 4}}, -37},
                        {"no taps", {{kSet1 + 1, 0}}, -31},

@@ -120,7 +120,7 @@ TEST(Compiler, DeviceTuningMovesToAnotherRate) {
     // The canceller's delays go to the nearest sample, every other count up.
     using Counts = std::vector<uint32_t>;
     EXPECT_EQ((Counts{moved.eq->latency, moved.eq->delayLeft, moved.eq->delayRight, moved.eq->firTapCount}),
-              (Counts{11, 3, 7, 16}));
+              (Counts{92, 28, 7, 16}));
     EXPECT_EQ((Counts{moved.ctc->crossDelay, moved.ctc->cancelDelay, moved.ctc->latency}), (Counts{18, 5, 19}));
     EXPECT_LT(
         std::abs(Response(*ambiGpeqSection(moved.eq, 1, 1), 1000, 44100) - Response(kResonantSection, 1000, 48000)),

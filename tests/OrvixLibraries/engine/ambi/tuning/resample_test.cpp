@@ -42,6 +42,12 @@ TEST_F(Resample, TableHoldsAKaiserWindowedSinc) {
     EXPECT_EQ(ambiSincLookup(&table, 0), 1);
     EXPECT_EQ(ambiSincLookup(&table, 10.002), 0);
 
+    // The polynomial fits are within 1.6e-7 of I0 below 3.75 and within 1.9e-7 of its scaled form above.
+    for (double x = 0; x < 12; x += 0.25) {
+        EXPECT_NEAR(ambiBesselI0(x) / std::cyl_bessel_i(0, x), 1, 5e-7) << x;
+        EXPECT_EQ(ambiBesselI0(-x), ambiBesselI0(x));
+    }
+
     double full[8];
     double half[4];
     ambiKaiserWindow(5, full, 8, false);
@@ -104,6 +110,15 @@ TEST(BiquadRemap, KeepsTheAnaloguePrototype) {
     }
 }
 
+TEST(BiquadRemap, PolesJustOffTheRealAxisStayAPair) {
+    // 0.5 +- 0.001i: taken as two real poles, the section would lose the 1e-6 that their imaginary parts add to a2.
+    double section[] = {1, 0, 0, 1, -1, 0.250001};
+    double out[6];
+    ASSERT_TRUE(ambiBiquadRemap(section, 48000, 48000, out));
+    EXPECT_NEAR(out[4], -1, 1e-12);
+    EXPECT_NEAR(out[5], 0.250001, 1e-12);
+}
+
 TEST(BiquadRemap, RefusesWhatCannotBeMoved) {
     double sections[][6] = {
         {1, 0, 0, 1, 1, 0}, {1, 0, 0, 1, -1, 0}, {1, 0, 0, 1, 0, 1.1},  // Poles at -1, at 1, and outside.
@@ -112,6 +127,8 @@ TEST(BiquadRemap, RefusesWhatCannotBeMoved) {
     for (auto& section : sections) {
         EXPECT_FALSE(ambiBiquadRemap(section, 48000, 44100, nullptr)) << &section - sections;
     }
+    double onTheCircle[] = {1, 0, 0, 1, 0, 1};  // Poles at +-i, which the transforms keep exactly.
+    EXPECT_FALSE(ambiBiquadRemap(onTheCircle, 48000, 48000, nullptr));
 }
 
 }  // namespace
