@@ -148,6 +148,31 @@ TEST(AmbiBlock, StoresDeviceTuningsUpTo1080BytesAndRebuildsForEverySet) {
     }
 }
 
+TEST(AmbiBlock, RefusesADeviceTuningThatOutgrowsItsReserve) {
+    // 120 taps at 24000 Hz compile to 240 at 48000 Hz: a DEVP of 16 + 40 + 1920 bytes.
+    struct {
+        AmbiDeviceChunk device{sizeof(*this), kAmbiRdev.tag, kAmbiRdev.version};
+        AmbiEqChunk eq{sizeof(eq) + sizeof(firs), kAmbiRgpq.tag, kAmbiRgpq.version, 24000, 0, 0, 0, 0, 0, 120};
+        float firs[2][120] = {{1}, {1}};
+    } longFirs;
+    const struct {
+        const char* what;
+        const void* tuning;
+    } cases[] = {
+        {"compiled tuning", &longFirs},
+        {"stage", new DelayDevice(60000)},  // Two delays of 60000 floats and as much latency.
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Block b;
+        ASSERT_EQ(b.Run(6, kOrvixMask51), kOrvixOk);
+        ASSERT_EQ(orvixAmbiSetDeviceTuning(b.block, c.tuning), kOrvixOk);
+        EXPECT_EQ(b.Run(6, kOrvixMask51), kOrvixErrOutOfMemory);
+        EXPECT_EQ(b.Run(6, kOrvixMask51), kOrvixErrAmbiProcess);
+    }
+    delete static_cast<const DelayDevice*>(cases[1].tuning);
+}
+
 TEST(AmbiBlock, EachChangeMarksWhatItAffects) {
     const std::vector<uint32_t> deviceTuning = LargestDeviceTuning(244);
     const struct {
