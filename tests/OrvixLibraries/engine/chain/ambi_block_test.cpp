@@ -148,6 +148,31 @@ TEST(AmbiBlock, StoresDeviceTuningsUpTo1080BytesAndRebuildsForEverySet) {
     }
 }
 
+TEST(AmbiBlock, FrontAndWideStereoGoThroughTheUpmix) {
+    for (const uint32_t mode : {1, 2}) {
+        SCOPED_TRACE(mode);
+        Block road;
+        Block upmix;
+        for (Block* b : {&road, &upmix}) {
+            ASSERT_EQ(orvixAmbiSetStereoMode(b->block, mode), kOrvixOk);
+            ASSERT_EQ(b->Run(2, kOrvixMaskStereo), kOrvixOk);
+        }
+        const Signal left = Noise(kBlock, 0.5, 1);
+        const Signal right = Noise(kBlock, 0.5, 2);
+        for (Block* b : {&road, &upmix}) {
+            std::copy(left.begin(), left.end(), &b->in[0]);
+            std::copy(right.begin(), right.end(), &b->in[kBlock]);
+        }
+        ASSERT_EQ(road.Run(2, kOrvixMaskStereo), kOrvixOk);
+        float* const outputs[] = {&upmix.out[0], &upmix.out[kBlock]};
+        ASSERT_EQ(ambiRenderUpmixStereo(upmix.block->renderer, &upmix.in[0], &upmix.in[kBlock]), kAmbiOk);
+        ASSERT_EQ(ambiRenderProcess(upmix.block->renderer, nullptr, 0, outputs), kAmbiOk);
+        ASSERT_EQ(orvixAmbiOutputStageProcess(upmix.block, outputs), kOrvixOk);
+        EXPECT_EQ(std::memcmp(road.out, upmix.out, sizeof(road.out)), 0);
+        EXPECT_GT(Rms(Samples(road.out, kBlock)), 0.01);
+    }
+}
+
 TEST(AmbiBlock, RefusesADeviceTuningThatOutgrowsItsReserve) {
     // 120 taps at 24000 Hz compile to 240 at 48000 Hz: a DEVP of 16 + 40 + 1920 bytes.
     struct {

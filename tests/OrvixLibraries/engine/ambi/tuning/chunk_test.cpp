@@ -134,6 +134,12 @@ TEST(Chunks, SpatialValidatorNamesTheFirstFault) {
                        {"any order without upmix", {{kCodes, 2}, {kCodes + 1, 1}, {kSet2 + 22, 0}}, 0},
                    });
     EXPECT_EQ(ambiTuningValidateChannels(&spac[kRchn], false), -37);
+
+    // The largest counts: groups of 100 speakers, and 999 channels (more than the four groups can place).
+    const Words widest = MakeSpac(200, 1, {{.tapCount = 1}});
+    EXPECT_EQ(ambiTuningValidateSpac(widest.data()), 0);
+    const Words mostChannels = MakeSpac(999, 1, {{.tapCount = 1}});
+    EXPECT_EQ(ambiTuningValidateChannels(&mostChannels[kRchn], true), 0);
 }
 
 TEST(Chunks, DeviceValidatorNamesTheFirstFault) {
