@@ -95,7 +95,7 @@ struct Block {
     Block() { EXPECT_EQ(orvixAmbiBlockCreate(&block, memory.data(), nullptr), kOrvixOk); }
     ~Block() { orvixAmbiBlockFree(block, nullptr); }
 
-    /// One block of silence through both sides.
+    /// One block of `in` through both sides.
     OrvixResult Run(uint32_t channelCount, uint32_t speakerMask) {
         float* inputs[8] = {};
         for (uint32_t c = 0; c < channelCount; ++c) {
@@ -104,6 +104,7 @@ struct Block {
         float* const outputs[] = {&out[0], &out[kBlock]};
         const OrvixResult rendered =
             orvixAmbiRenderProcess(block, inputs, outputs, &channelCount, &speakerMask, scratch);
+        EXPECT_EQ(channelCount, rendered == kOrvixOk ? 2U : channelCount);
         return rendered != kOrvixOk ? rendered : orvixAmbiOutputStageProcess(block, outputs);
     }
 
@@ -146,6 +147,25 @@ TEST(AmbiBlock, StoresDeviceTuningsUpTo1080BytesAndRebuildsForEverySet) {
             EXPECT_EQ(b.block->renderDirty, room == 3 ? 1U : 0U);
         }
     }
+}
+
+TEST(AmbiBlock, AsksForFixedMemoryAndRefusesMissingArguments) {
+    EXPECT_EQ(orvixAmbiGetMemorySize(), 1808596U);
+    EXPECT_EQ(orvixAmbiGetScratchSize(), 16384U + 144);
+    OrvixAmbiBlock* none = nullptr;
+    EXPECT_EQ(orvixAmbiBlockCreate(&none, nullptr, nullptr), kOrvixErrNoMemory);
+    EXPECT_EQ(orvixAmbiBlockFree(nullptr, nullptr), kOrvixErrNoMemory);
+
+    Block b;
+    uint32_t value = 7;
+    EXPECT_EQ(orvixAmbiBlockGetParam(b.block, kOrvixParamAmbiEnable, nullptr), kOrvixErrArgument);
+    EXPECT_EQ(orvixAmbiBlockGetParam(nullptr, kOrvixParamAmbiEnable, &value), kOrvixErrNullInstance);
+    EXPECT_EQ(orvixAmbiBlockSetParam(nullptr, kOrvixParamAmbiEnable, &value), kOrvixErrNullInstance);
+    EXPECT_EQ(orvixAmbiGetRoomIndex(nullptr, &value), kOrvixErrArgument);
+    EXPECT_EQ(orvixAmbiSetRoomIndex(nullptr, 1), kOrvixErrArgument);
+    EXPECT_EQ(orvixAmbiSetFilterSet(nullptr, 1), kOrvixErrArgument);
+    EXPECT_EQ(orvixAmbiSetRate(nullptr, 48000, kBlock), kOrvixErrArgument);
+    EXPECT_EQ(value, 7U);
 }
 
 TEST(AmbiBlock, FrontAndWideStereoGoThroughTheUpmix) {
