@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -147,6 +148,12 @@ TEST(AmbiBlock, StoresDeviceTuningsUpTo1080BytesAndRebuildsForEverySet) {
             EXPECT_EQ(b.block->renderDirty, room == 3 ? 1U : 0U);
         }
     }
+
+    // A shorter tuning leaves nothing of the longer one behind it.
+    ASSERT_EQ(orvixAmbiSetDeviceTuning(b.block, &ambiDefaultDeviceTuning), kOrvixOk);
+    const auto* bytes = reinterpret_cast<const std::byte*>(b.block->deviceTuning.data());
+    EXPECT_EQ(std::count(bytes + sizeof(ambiDefaultDeviceTuning), bytes + 1080, std::byte{0}),
+              1080 - sizeof(ambiDefaultDeviceTuning));
 }
 
 TEST(AmbiBlock, AsksForFixedMemoryAndRefusesMissingArguments) {
