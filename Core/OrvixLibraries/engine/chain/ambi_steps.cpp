@@ -166,7 +166,9 @@ OrvixResult orvixAmbiSetFilterSet(OrvixAmbiBlock* block, uint32_t set) {
         return kOrvixErrArgument;
     }
     block->filterSetChoice = set;
-    ambiRenderSelectFilterSet(block->renderer, 2);  // Every built-in tuning has one set, so this changes nothing.
+    // Set 2 in the running renderer, where it has one; each built-in tuning carries a single set, so this matters only
+    // to a tuning with both. The choice itself takes effect at the next rebuild.
+    ambiRenderSelectFilterSet(block->renderer, 2);
     return compileSpatial(block, ambiBuiltinTunings()[kRoomTunings]);
 }
 

@@ -118,7 +118,7 @@ struct Block {
 
 /// The default device tuning with as many spare bytes behind its canceller as the block can store.
 std::vector<uint32_t> LargestDeviceTuning(uint32_t bytes) {
-    std::vector<uint32_t> chunk(std::max<size_t>(bytes, sizeof(ambiDefaultDeviceTuning)) / 4 + 1);
+    std::vector<uint32_t> chunk(std::max<size_t>(bytes, sizeof(ambiDefaultDeviceTuning)) / 4 + 1, 0xABABABAB);
     std::memcpy(chunk.data(), &ambiDefaultDeviceTuning, sizeof(ambiDefaultDeviceTuning));
     chunk[0] = bytes;
     chunk[4] = bytes - 16;  // The canceller's size word.
