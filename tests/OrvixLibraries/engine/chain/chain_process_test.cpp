@@ -41,15 +41,20 @@ TEST(Chain, MixesEveryChannelCountDownWhereverThatHappens) {
     Signal tones = Sine(1000, 96000, 2 * kBlock, 0.05);
     const Signal high = Sine(40000, 96000, tones.size(), 0.05);
     std::transform(tones.begin(), tones.end(), high.begin(), tones.begin(), std::plus());
+    // Stereo Mode 3 leaves out the Ambi step, and with it the late downmix, for two channels only.
     for (const auto& layout : layouts) {
         engine.Set(kOrvixParamInputMask, layout.mask);
         engine.Set(kOrvixParamFraming, 0);
         for (const uint32_t early : {0, 1}) {
             engine.Set(kOrvixParamPreDownmixEnable, early);
-            for (const Signal& side : engine.ProcessOnAll(tones)) {
-                for (const double hz : {1000, 40000}) {
-                    EXPECT_NEAR(AmplitudeAt(SecondHalf(side), hz, 96000) / 0.05, layout.gain, 0.005)
-                        << std::hex << layout.mask << ", early " << early << ", " << hz << " Hz";
+            for (const uint32_t stereoMode : {0, 3}) {
+                engine.Set(kOrvixParamAmbiStereoMode, stereoMode);
+                for (const Signal& side : engine.ProcessOnAll(tones)) {
+                    for (const double hz : {1000, 40000}) {
+                        EXPECT_NEAR(AmplitudeAt(SecondHalf(side), hz, 96000) / 0.05, layout.gain, 0.005)
+                            << std::hex << layout.mask << ", early " << early << ", mode " << stereoMode << ", " << hz
+                            << " Hz";
+                    }
                 }
             }
         }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/chain/ambi_block.h"
+#include "engine/stages/lc/lc.h"
 #include "engine/stages/mr/mr.h"
 
 namespace {
@@ -85,6 +86,32 @@ TEST_F(ChainInBlock, HighBandGainFollowsTheStagesWithinTheSplittersRange) {
     EXPECT_EQ(HighBandGain(1), kOrvixMrMaxHighGain);
     Set(kOrvixParamMrGain, 0);
     EXPECT_EQ(HighBandGain(0), kOrvixMrMinHighGain);
+}
+
+// The loudness control counts the surrounds 1.5 dB louder and the LFE not at all, and each eight-channel layout has
+// them elsewhere: 0x7A7 is layout 8, 0xA03F layout 9.
+TEST_F(ChainInBlock, InputMaskGivesTheLoudnessControlItsLayout) {
+    using Weights = std::vector<float>;
+    const struct {
+        OrvixSpeakerMask mask;
+        OrvixResult result;
+        Weights weights;
+    } cases[] = {
+        {0x6, kOrvixOk, {1, 1}},
+        {0x3F, kOrvixOk, {1, 1, 1, 1.41F, 1.41F, 0}},
+        {0x7A7, kOrvixOk, {1, 1, 1, 0, 1, 1, 1.41F, 1.41F}},
+        {0xA03F, kOrvixOk, {1, 1, 1, 0, 1.41F, 1.41F, 1, 1}},
+        {0xFF, kOrvixErrRange, {}},
+        {0x7FF, kOrvixErrRange, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.mask);
+        EXPECT_EQ(orvixChainSetInputMask(chain, c.mask), c.result);
+        if (c.result == kOrvixOk) {
+            const OrvixLc& lc = *chain->loudness;
+            EXPECT_EQ(Weights(lc.channelWeights.begin(), lc.channelWeights.begin() + lc.layoutChannels), c.weights);
+        }
+    }
 }
 
 TEST_F(ChainInBlock, RefusesBlocksOfAnotherShape) {

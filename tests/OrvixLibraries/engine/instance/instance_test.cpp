@@ -53,6 +53,10 @@ TEST(Instance, AnswersMisuseWithItsCodes) {
     EXPECT_STREQ(text, "2.0.19.0.26383");
     EXPECT_EQ(orvixGetParam(nullptr, kOrvixParamBuildInfo, &text), kOrvixOk);
     EXPECT_NE(std::string_view(text).find("2.0.19.0.26383"), std::string_view::npos);
+    EXPECT_EQ(orvixCreate(nullptr), kOrvixErrNullInstance);
+    EXPECT_EQ(orvixInit(nullptr), kOrvixErrNullInstance);
+    EXPECT_EQ(orvixDestroy(nullptr), kOrvixErrNullInstance);
+    EXPECT_EQ(orvixSetParam(nullptr, kOrvixParamMasterVolume, &word), kOrvixErrNullInstance);
     EXPECT_EQ(orvixGetParam(nullptr, kOrvixParamSampleRate, nullptr), kOrvixErrArgument);
     EXPECT_EQ(orvixGetParam(nullptr, kOrvixParamSampleRate, &word), kOrvixErrNullInstance);
     EXPECT_EQ(orvixSetParam(engine.instance, kOrvixParamMasterVolume, nullptr), kOrvixErrArgument);
@@ -107,6 +111,8 @@ TEST(Instance, ReportsTheFramingAndChannelsThatItReallyHas) {
     engine.Set(kOrvixParamInputMask, kOrvixMask51);
     engine.Set(kOrvixParamBypassFlags, kOrvixBypassNoDownmix);
     EXPECT_EQ(engine.Get<OrvixSpeakerMask>(kOrvixParamOutputMask), kOrvixMask51);
+    expectFraming(true);
+    engine.Set(kOrvixParamFraming, kBlock);  // The largest value that turns it on; the block stays as it is.
     expectFraming(true);
     orvixSetParam(engine.instance, kOrvixParamDefaults, nullptr);
     EXPECT_EQ(engine.Get(kOrvixParamInputChannels), 2U);

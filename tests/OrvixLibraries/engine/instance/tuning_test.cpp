@@ -191,6 +191,75 @@ TEST(Tuning, RightEqAndBalanceFollowTheFormatAlsoThroughAHold) {
     expectAfterHold(source, 9000, 4);
 }
 
+// Saved files hold the blob as 2900 little-endian words: the magic's four bytes in the order of its text, the size, the
+// version, the five fader words, the tuning from word 8, the right graphic EQ from word 2891 and the balance last.
+TEST(Tuning, StateBlobIsTheWordsThatSavedFilesHold) {
+    using Words = std::array<uint32_t, 2900>;
+    constexpr uint32_t kUnwritten = 0xA5A5A5A5;
+    const auto rightBand5 = [](const Words& words) {
+        int16_t band = 0;
+        std::memcpy(&band, reinterpret_cast<const std::byte*>(&words[2892]) + 16, sizeof(band));
+        return band;
+    };
+    Engine source;
+    source.Set(kOrvixParamFadeInBlocks, 1);
+    source.Set(kOrvixParamHoldBlocks, 2);
+    source.Set(kOrvixParamFadeOutBlocks, 3);
+    source.Set(kOrvixParamGeqBand0 + 5, int16_t{9000});
+    source.Set(kOrvixParamGeqRightBand0 + 5, int16_t{2000});
+    source.Set(kOrvixParamBalance, 4);
+    const auto tuning = source.Get<OrvixTuning>(kOrvixParamTuning);
+    std::array<uint32_t, sizeof(OrvixTuning) / 4> tuningOverUnwritten;  // A read writes only what the chain has.
+    tuningOverUnwritten.fill(kUnwritten);
+    ASSERT_EQ(orvixGetParam(source.instance, kOrvixParamTuning, tuningOverUnwritten.data()), kOrvixOk);
+    const struct {
+        uint32_t version;
+        int16_t rightBand5;
+        int32_t balance;
+    } cases[] = {{0, 0, 0}, {1, 9000, 0}, {2, 2000, 0}, {3, 2000, 4}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.version);
+        source.Set(kOrvixParamStateBlobVersion, c.version);
+        Words words;
+        words.fill(kUnwritten);
+        ASSERT_EQ(orvixGetParam(source.instance, kOrvixParamStateBlob, words.data()), kOrvixOk);
+        EXPECT_EQ(std::memcmp(words.data(), "ORVX", 4), 0);
+        EXPECT_EQ(std::vector(words.begin() + 1, words.begin() + 8),
+                  (std::vector<uint32_t>{11600, c.version, 0, 1, 2, 3, 0}));
+        if (c.version == 0) {
+            EXPECT_TRUE(std::all_of(words.begin() + 8, words.end(), [](uint32_t w) { return w == kUnwritten; }));
+            continue;
+        }
+        EXPECT_TRUE(std::equal(tuningOverUnwritten.begin(), tuningOverUnwritten.end(), &words[8]));
+        EXPECT_EQ(words[2891], 0U);
+        EXPECT_EQ(rightBand5(words), c.rightBand5);
+        EXPECT_EQ(static_cast<int32_t>(words[2899]), c.balance);
+    }
+
+    Words made{};
+    std::memcpy(made.data(), "ORVX", 4);
+    made[1] = 11600;
+    made[2] = 3;
+    made[4] = 2;  // Fade-in, hold and fade-out blocks.
+    made[5] = 1;
+    made[6] = 4;
+    std::memcpy(&made[8], &tuning, sizeof(tuning));
+    OrvixGeqSettings right = {1, kOrvixUnityQ15, {}};
+    std::fill(std::begin(right.bands), std::end(right.bands), kOrvixGeqBandUnity);
+    right.bands[5] = 3000;
+    std::memcpy(&made[2892], &right, sizeof(right));
+    made[2899] = static_cast<uint32_t>(-3);
+    Engine loaded;
+    ASSERT_EQ(orvixSetParam(loaded.instance, kOrvixParamStateBlob, made.data()), kOrvixOk);
+    EXPECT_EQ(loaded.Get(kOrvixParamFadeInBlocks), 2U);
+    EXPECT_EQ(loaded.Get(kOrvixParamHoldBlocks), 1U);
+    EXPECT_EQ(loaded.Get(kOrvixParamFadeOutBlocks), 4U);
+    EXPECT_EQ(loaded.Get<int16_t>(kOrvixParamGeqBand0 + 5), 9000);
+    EXPECT_EQ(loaded.Get(kOrvixParamGeqRightEnable), 1U);
+    EXPECT_EQ(loaded.Get<int16_t>(kOrvixParamGeqRightBand0 + 5), 3000);
+    EXPECT_EQ(loaded.Get<int32_t>(kOrvixParamBalance), -3);
+}
+
 TEST(Tuning, RefusedPartsAreNotKeptAndBlockNoLaterChange) {
     Engine engine;
     const auto good = engine.Get<OrvixStateBlob>(kOrvixParamStateBlob);
