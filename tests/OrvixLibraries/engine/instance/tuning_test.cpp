@@ -101,6 +101,99 @@ TEST(Tuning, ChainWordsRefuseWhatLiesOutsideTheirRangesWithTheirOwnCodes) {
     }
 }
 
+// The stages' settings, with the ranges and codes that hosts are written against: runs of consecutive ids, each id's
+// code one above the one before. A 16-bit value is given in the low half, so that 32768 reads as -32768.
+TEST(Tuning, StageValuesRefuseWhatLiesOutsideTheirRangesWithTheirOwnCodes) {
+    constexpr int32_t kUnbounded = std::numeric_limits<int32_t>::max();
+    const struct {
+        OrvixParamId first;
+        int count;
+        int32_t lowest, highest;
+        OrvixResult refusal;  ///< Of the first id.
+    } runs[] = {
+        {0x10015030, 1, 0, 1, -109999},                   // AEQ Enable
+        {0x10015031, 3, 0, 32767, -109998},               // AEQ Input, Output and Bypass Gain
+        {0x10015040, 1, 0, 1, -110999},                   // left 10-band graphic EQ: enable
+        {0x10015041, 1, 0, 32767, -110998},               // input gain
+        {0x10015042, 10, 725, 23060, -110997},            // bands
+        {0x1001504D, 1, 0, 1, -110999},                   // right 10-band graphic EQ
+        {0x1001504E, 1, 0, 32767, -110998},               //
+        {0x1001504F, 10, 725, 23060, -110997},            //
+        {0x10015060, 1, 0, 1, -110899},                   // left 5-band graphic EQ
+        {0x10015061, 1, 0, 32767, -110898},               //
+        {0x10015062, 5, 725, 23060, -110897},             //
+        {0x10015068, 1, 0, 1, -110899},                   // right 5-band graphic EQ
+        {0x10015069, 1, 0, 32767, -110898},               //
+        {0x1001506A, 5, 725, 23060, -110897},             //
+        {0x100150E0, 1, 0, 1, -249000},                   // AMBI Enable
+        {0x100150E1, 1, 0, 32767, -248999},               // AMBI Output Gain
+        {0x100150E2, 1, 0, 4, -248998},                   // Room Index
+        {0x100150E3, 1, 0, 3, -248997},                   // Stereo Mode
+        {0x100150E4, 1, 0, 1, -248996},                   // AMBI Device Enable
+        {0x100160C0, 1, 0, 3, -103599},                   // VAEQ Mode
+        {0x100160C1, 1, 0, 1, -103598},                   // VAEQ MV DOWNSTREAM FLAG
+        {0x100160C2, 1, -600, 0, -103597},                // VAEQ Volume
+        {0x100160C3, 2, 40, 100, -103596},                // VAEQ Target and System SPL
+        {0x100160C5, 1, -91, -31, -103594},               // VAEQ Calibration
+        {0x100160C6, 2, 0, 10, -103593},                  // VAEQ HF and LF Compensation
+        {0x100160C8, 1, -900, 0, -103591},                // VAEQ Hearing Test
+        {0x100160C9, 1, -900000, 900000, -103590},        // VAEQ Ref Hearing Test
+        {0x100160CA, 1, 0, 2, -103589},                   // VAEQ Content DR
+        {0x100160CB, 1, 0, 18, -103588},                  // VAEQ Max LF Gain
+        {0x100170C0, 1, 0, 3, -103799},                   // the same for PEREQ
+        {0x100170C1, 1, 0, 1, -103798},                   //
+        {0x100170C2, 1, -600, 0, -103797},                //
+        {0x100170C3, 2, 40, 100, -103796},                //
+        {0x100170C5, 1, -91, -31, -103794},               //
+        {0x100170C6, 2, 0, 10, -103793},                  //
+        {0x100170C8, 1, -900, 0, -103791},                //
+        {0x100170C9, 1, -900000, 900000, -103790},        //
+        {0x100170CA, 1, 0, 2, -103789},                   //
+        {0x100170CB, 1, 0, 18, -103788},                  //
+        {0x10016300, 1, 0, 1, -108999},                   // SUBLM Enable
+        {0x10016301, 1, 0, 32767, -108998},               // SUBLM Input Gain
+        {0x10016302, 1, 0, 1, -108996},                   // SUBLM Mode
+        {0x10016303, 1, 21474836, kUnbounded, -108995},   // bass level
+        {0x10016304, 1, 0, 12, -108993},                  // SUBLM Speaker Size
+        {0x10016305, 2, 0, kUnbounded, -108992},          // SUBLM Dynamics, SUBLM HRM Level
+        {0x10016307, 1, 0, 4, -108990},                   // SUBLM HRM Shape
+        {0x10016330, 1, 0, 1, -111999},                   // MBHL Enable
+        {0x10016331, 1, 0, 32767, -111998},               // MBL Output Gain
+        {0x10016332, 1, 0, 1, -111997},                   // MBHL AC Enable
+        {0x10016333, 1, 0, 32767, -111996},               // MBHL AC Level
+        {0x10016334, 1, 0, 100, -111995},                 // MBHL Comp Attack
+        {0x10016335, 3, 100, 2000, -111994},              // MBHL Comp Low, Mid and High decay
+        {0x10016338, 3, 0x4000000, 0x50000000, -111991},  // MBHL Low, Mid and High Ratio
+        {0x1001633B, 1, 0, 2, -111988},                   // MBHL Mode
+        {0x1001633C, 1, 4089, 0x800000, -111987},         // MBHL Boost
+        {0x1001633D, 1, 40, 1200, -111986},               // MBHL low cross
+        {0x1001633E, 1, 800, 10000, -111985},             // MBHL Mid cross
+        {0x1001633F, 3, 4294968, kUnbounded, -111984},    // MBHL low, Mid and High cross Thresh
+        {0x10016342, 3, 33554, kUnbounded, -111981},      // MBHL low, Mid and High Makeup Gain
+        {0x10016345, 1, 0, 1, -111978},                   // MBHL Distortion Preventable
+        {0x10016350, 1, 0, 1, -239000},                   // loudness control enable
+        {0x10016351, 1, -40, 0, -238998},                 // LC Loudness
+        {0x10016352, 1, 0, 2, -238997},                   // LC Preset
+        {0x10016370, 1, 0, 1, -229000},                   // band splitter enable
+        {0x10016371, 1, 0, 1, -228999},                   // MR Filter Mode
+        {0x10016372, 1, 0, 32767, -228998},               // MR Gain
+    };
+    Engine engine;
+    for (const auto& run : runs) {
+        for (int k = 0; k < run.count; ++k) {
+            const OrvixParamId id = run.first + k;
+            SCOPED_TRACE(testing::Message() << std::hex << id);
+            for (const int32_t number : {run.lowest, run.highest}) {
+                EXPECT_GE(engine.TrySet(id, Filled(number)), kOrvixOk) << number;
+            }
+            const int32_t above = run.highest == kUnbounded ? run.lowest - 1 : run.highest + 1;
+            for (const int32_t number : {run.lowest - 1, above}) {
+                EXPECT_EQ(engine.TrySet(id, Filled(number)), run.refusal + k) << number;
+            }
+        }
+    }
+}
+
 TEST(Tuning, NewInstanceExportsItsDefaultsAndImportsThem) {
     Engine engine;
     const auto tuning = engine.Get<OrvixTuning>(kOrvixParamTuning);

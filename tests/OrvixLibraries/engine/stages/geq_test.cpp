@@ -5,8 +5,10 @@
 #include <atomic>
 #include <cmath>
 #include <thread>
+#include <vector>
 
 #include "engine/stages/geq/design.h"
+#include "engine/stages/geq/tables.h"
 #include "support/AllocationCounter.h"
 #include "support/engine_memory.h"
 #include "support/signals.h"
@@ -51,6 +53,113 @@ private:
     test::CallerBlock block;
     OrvixGeq* geq = nullptr;
 };
+
+// Each family's shapes (cos w0 and alpha of every section, the shelves last), its sweep length and its highest band
+// below the Nyquist frequency, as tuned. A shape a little off still gives a peak of about the right height.
+TEST(GeqTables, EachFamilyHasItsTunedShapes) {
+    const struct {
+        size_t bands;
+        uint32_t rate;
+        int32_t sweepLength;
+        size_t topBand;
+        std::vector<GeqSectionShape> shapes;
+    } families[] = {
+        {10,
+         32000,
+         246,
+         8,
+         {{0.99998116F, 3.1292597e-3F},
+          {0.99992472F, 6.2585287e-3F},
+          {0.99969882F, 1.2517132e-2F},
+          {0.99879545F, 2.5034858e-2F},
+          {0.99518472F, 5.0074484e-2F},
+          {0.98078525F, 0.10018738F},
+          {0.9238795F, 0.20069134F},
+          {0.70710677F, 0.40424451F},
+          {1e-16F, 0.8482362F},
+          {-1.0F, 0.0F},
+          {0.99999154F, 2.9105158e-3F},
+          {-0.67725873F, 0.5202502F}}},
+        {10,
+         44100,
+         339,
+         9,
+         {{0.99999011F, 2.2706641e-3F},
+          {0.99996036F, 4.5413319e-3F},
+          {0.99984139F, 9.0826917e-3F},
+          {0.99936569F, 1.8165611e-2F},
+          {0.99746364F, 3.6333043e-2F},
+          {0.98986745F, 7.2680689e-2F},
+          {0.95967525F, 0.14548008F},
+          {0.8419531F, 0.29197177F},
+          {0.41777F, 0.59452647F},
+          {-0.65093648F, 0.85932201F},
+          {0.99999553F, 2.1119416e-3F},
+          {-0.91645533F, 0.28293955F}}},
+        {10,
+         48000,
+         369,
+         9,
+         {{0.99999166F, 2.0861726e-3F},
+          {0.99996656F, 4.172348e-3F},
+          {0.99986613F, 8.3447183e-3F},
+          {0.99946457F, 1.6689612e-2F},
+          {0.99785894F, 3.3380635e-2F},
+          {0.99144489F, 6.6772588e-2F},
+          {0.96592581F, 0.13363694F},
+          {0.86602539F, 0.26804805F},
+          {0.5F, 0.54384136F},
+          {-0.5F, 0.84938359F},
+          {0.99999624F, 1.9403468e-3F},
+          {-0.83837944F, 0.38543478F}}},
+        {5,
+         32000,
+         266,
+         4,
+         {{0.99980724F, 1.8579122e-2F},
+          {0.99807298F, 5.8760006e-2F},
+          {0.98078525F, 0.18606079F},
+          {0.81334805F, 0.59680289F},
+          {-0.38268343F, 1.1362778F},
+          {0.99994516F, 7.4067563e-3F},
+          {-0.8506701F, 0.37172598F}}},
+        {5,
+         44100,
+         367,
+         4,
+         {{0.99989849F, 1.3481356e-2F},
+          {0.99898523F, 4.2634707e-2F},
+          {0.98986745F, 0.13491613F},
+          {0.90020835F, 0.42972332F},
+          {0.14551921F, 1.0454687F},
+          {0.99997109F, 5.3745634e-3F},
+          {-0.55419868F, 0.58858466F}}},
+        {5,
+         48000,
+         400,
+         4,
+         {{0.99991435F, 1.2385981e-2F},
+          {0.99914336F, 3.9170168e-2F},
+          {0.99144489F, 0.12393929F},
+          {0.9155426F, 0.39430195F},
+          {0.25881904F, 1.0292573F},
+          {0.99997562F, 4.9378877e-3F},
+          {-0.44134143F, 0.63451469F}}},
+    };
+    for (const auto& family : families) {
+        SCOPED_TRACE(testing::Message() << family.bands << " bands at " << family.rate);
+        const GeqRateTables* tables = geqFindRateTables(family.bands, family.rate);
+        ASSERT_NE(tables, nullptr);
+        EXPECT_EQ(tables->sweepLength, family.sweepLength);
+        EXPECT_EQ(tables->topBand, family.topBand);
+        ASSERT_EQ(tables->shapes.size(), family.shapes.size());
+        for (size_t k = 0; k < family.shapes.size(); ++k) {
+            EXPECT_EQ(tables->shapes[k].cosW0, family.shapes[k].cosW0) << k;
+            EXPECT_EQ(tables->shapes[k].alpha, family.shapes[k].alpha) << k;
+        }
+    }
+    EXPECT_EQ(geqFindRateTables(10, 96000), nullptr);
+}
 
 TEST(Geq, ABandAtTwelveDbMeasuresThatAndLeavesItsNeighbours) {
     for (const int bands : {10, 5}) {
