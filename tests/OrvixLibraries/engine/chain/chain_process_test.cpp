@@ -172,6 +172,51 @@ TEST(Chain, BypassFlagsEachLeaveOneStepOut) {
     }
 }
 
+// In 0.001 dB: the ends of the range are 10^(-0.9) and 10^(0.9).
+TEST(Chain, BypassGainIsInThousandthsOfADecibel) {
+    for (const int32_t milliDb : {-18000, 18000}) {
+        Engine engine;
+        engine.Set(kOrvixParamBypassFlags, kOrvixBypassOn | kOrvixBypassNoLimiter);
+        engine.Set(kOrvixParamBypassGain, milliDb);
+        const double expected = 0.1 * std::pow(10.0, milliDb / 20000.0);
+        EXPECT_NEAR(engine.ProcessOnAll(Signal(kBlock, 0.1F))[0].back(), expected, expected * 2e-6) << milliDb;
+    }
+}
+
+// The volume glides with a time constant of 20 ms at every rate: after 20 ms it has come 1 - 1/e of the way.
+TEST(Chain, MasterVolumeGlidesInTwentyMilliseconds) {
+    for (const uint32_t rate : {48000, 96000}) {
+        Engine engine(rate);
+        engine.Set(kOrvixParamBypassFlags, kOrvixBypassOn | kOrvixBypassNoLimiter);
+        engine.Set(kOrvixParamMasterVolume, kOrvixUnityQ23 / 2);
+        const Signal out = engine.ProcessOnAll(Signal(2 * kBlock, 1.0F))[0];
+        const double half = static_cast<double>(kOrvixUnityQ23 / 2) / kOrvixUnityQ23;
+        EXPECT_NEAR(out[rate / 50], half + (1 - half) / std::exp(1.0), 1e-4) << rate;
+    }
+}
+
+TEST(Chain, LatencyCountsTheLongerActiveEqDelay) {
+    Engine engine;
+    engine.Set(kOrvixParamAeqRightDelay, 30);
+    EXPECT_EQ(engine.Get(kOrvixParamLatency), 240U);
+    engine.ProcessOnAll(Signal(kBlock));
+    orvixSetParam(engine.instance, kOrvixParamReset, nullptr);
+    EXPECT_EQ(PeakIndex(engine.ProcessOnAll(Impulse(4 * kBlock, 0.05F))[1]), 240U);
+}
+
+// After the defaults the balance stage starts from the centre, and goes to the balance that stays set over 10 ms.
+TEST(Chain, BalanceReturnsOverTenMillisecondsAfterTheDefaults) {
+    Engine engine;
+    engine.Set(kOrvixParamBalance, 10);
+    ASSERT_EQ(orvixSetParam(engine.instance, kOrvixParamDefaults, nullptr), kOrvixOk);
+    engine.MakeLinear();
+    const Channels out = engine.ProcessOnAll(Signal(kBlock, 0.5F));
+    for (const size_t k : {200, 240, 400, 479, 600}) {
+        ASSERT_GT(out[1][k], 0.4) << k;
+        EXPECT_NEAR(out[0][k] / out[1][k], std::max(0.0, 1 - (k + 1) / 480.0), 1e-4) << k;
+    }
+}
+
 TEST(Chain, EachSwitchReachesItsStageAndSide) {
     const struct {
         Settings settings;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <memory>
 #include <vector>
@@ -88,6 +89,35 @@ TEST_F(ChainInBlock, HighBandGainFollowsTheStagesWithinTheSplittersRange) {
     EXPECT_EQ(HighBandGain(0), kOrvixMrMinHighGain);
 }
 
+// The running gain in Q17, each step as an integer product and an arithmetic shift.
+TEST_F(ChainInBlock, HighBandGainTakesEachStageInItsTurn) {
+    constexpr int64_t kUnity = 32767;
+    Set(kOrvixParamSublmEnable, 0);
+    Set(kOrvixParamMbhlEnable, 0);
+    Set(kOrvixParamAeqEnable, 1);
+    Set(kOrvixParamAeqInputGain, 16384);
+    int64_t g = (int64_t{16384} * kUnity * 0x20000) >> 30;  // The active EQ's input and output gains.
+    g = (g * kUnity) >> 15;                                 // "MR Gain".
+    g = (g * kUnity) >> 15;                                 // "MBL Output Gain", with MBHL off.
+    EXPECT_EQ(HighBandGain(0), g << 13);
+
+    Set(kOrvixParamGeqBandType, 1);
+    Set(kOrvixParamGeq5RightEnable, 1);
+    Set(kOrvixParamGeq5RightBand0 + 4, 8192);
+    Set(kOrvixParamGeq5RightBand0 + 3, 2048);
+    EXPECT_EQ(HighBandGain(0), g << 13);
+    EXPECT_EQ(HighBandGain(1), ((kUnity * 8192 * g) >> 27) << 13);  // The top band only.
+
+    // At the highest bass level the make-up is 10.62 dB, before the input gain of one half.
+    Set(kOrvixParamAeqEnable, 0);
+    Set(kOrvixParamSublmEnable, 1);
+    Set(kOrvixParamSublmLevel, 0x7FFFFFFF);
+    Set(kOrvixParamMbhlEnable, 1);
+    Set(kOrvixParamMbhlBoost, 0x40000);
+    const double expected = std::pow(10.0, 10.62 / 20) * 0.5 * 0.25 * std::pow(kUnity / 32768.0, 3);
+    EXPECT_NEAR(HighBandGain(0) * 0x1p-30, expected, 2e-5);
+}
+
 // The loudness control counts the surrounds 1.5 dB louder and the LFE not at all, and each eight-channel layout has
 // them elsewhere: 0x7A7 is layout 8, 0xA03F layout 9.
 TEST_F(ChainInBlock, InputMaskGivesTheLoudnessControlItsLayout) {
@@ -118,6 +148,7 @@ TEST_F(ChainInBlock, RefusesBlocksOfAnotherShape) {
     EXPECT_EQ(orvixChainProcess(chain, nullptr, nullptr, 0, 0, kOrvixBlockFrames, nullptr), kOrvixErrArgument);
     EXPECT_EQ(orvixChainProcess(chain, nullptr, nullptr, 9, 0x1FF, kOrvixBlockFrames, nullptr), kOrvixErrArgument);
     EXPECT_EQ(orvixChainProcess(chain, nullptr, nullptr, 2, kOrvixMaskStereo, 1000, nullptr), kOrvixErrRange);
+    EXPECT_EQ(orvixChainProcess(chain, nullptr, nullptr, 2, kOrvixMaskStereo, 512, nullptr), kOrvixErrRange);
 }
 
 TEST_F(ChainInBlock, AmbiTuningFollowsChannelsModeRoomAndFilterSet) {

@@ -28,6 +28,8 @@ TEST_F(StageBlocks, OutputDeviceChoosesBetweenTheTwoFirRecords) {
     ExpectGains(0.25, 0.5);
     engine.Set(kOrvixParamOutputDevice, 1);
     ExpectGains(0.0625, 0.125);
+    engine.Set(kOrvixParamAeqCoeffs, record);  // Its sections, but not its taps, while the other device is out.
+    ExpectGains(0.0625, 0.125);
     engine.Set(kOrvixParamOutputDevice, 0);
     ExpectGains(0.25, 0.5);
 }

@@ -134,6 +134,30 @@ TEST(Gate, ChangeDuringAFinalFadeOutArrivesOnceItIsMuted) {
     EXPECT_EQ(engine.Get(kOrvixParamFader), kOrvixPhaseMuted);
 }
 
+// While a ramp runs, the lengths and the start of a new cycle wait; once muted for good, the fade lengths may change,
+// and the mode may go back to off.
+TEST(Gate, FaderSettingsWaitForTheRampsToEnd) {
+    Engine engine;
+    engine.Set(kOrvixParamFader, kOrvixFaderOutOnly);
+    engine.ProcessOnAll(Signal(kBlock));
+    ASSERT_EQ(engine.Get(kOrvixParamFader), kOrvixPhaseFadingOut);
+    for (const OrvixParamId id :
+         {kOrvixParamFadeOutBlocks, kOrvixParamHoldBlocks, kOrvixParamFadeInBlocks, kOrvixParamFader}) {
+        EXPECT_EQ(engine.TrySet(id, 1), kOrvixWarnFaderBusy) << std::hex << id;
+    }
+    engine.ProcessOnAll(Signal(3 * kBlock));
+    ASSERT_EQ(engine.Get(kOrvixParamFader), kOrvixPhaseMuted);
+    EXPECT_EQ(engine.TrySet(kOrvixParamFadeOutBlocks, 2), kOrvixOk);
+    EXPECT_EQ(engine.TrySet(kOrvixParamFadeInBlocks, 3), kOrvixOk);
+    EXPECT_EQ(engine.TrySet(kOrvixParamHoldBlocks, 1), kOrvixWarnFaderBusy);
+    EXPECT_EQ(engine.TrySet(kOrvixParamFader, kOrvixFaderOutAndIn), kOrvixWarnFaderBusy);
+    EXPECT_EQ(engine.Get(kOrvixParamFadeOutBlocks), 2U);
+    EXPECT_EQ(engine.Get(kOrvixParamFadeInBlocks), 3U);
+    engine.Set(kOrvixParamFader, kOrvixFaderOff);
+    EXPECT_EQ(engine.Get(kOrvixParamFader), kOrvixPhaseIdle);
+    EXPECT_EQ(engine.TrySet(kOrvixParamHoldBlocks, 1), kOrvixOk);
+}
+
 TEST(Gate, ChangeArrivesWhateverTheFadeLengths) {
     for (uint32_t lengths = 0; lengths < 8; ++lengths) {
         Engine engine;

@@ -61,8 +61,9 @@ TEST(Instance, AnswersMisuseWithItsCodes) {
     EXPECT_EQ(orvixGetParam(nullptr, kOrvixParamSampleRate, &word), kOrvixErrNullInstance);
     EXPECT_EQ(orvixSetParam(engine.instance, kOrvixParamMasterVolume, nullptr), kOrvixErrArgument);
     EXPECT_EQ(orvixGetParam(engine.instance, 0x12345678, &word), kOrvixWarnUnknownParam);
-    for (const OrvixParamId id : {kOrvixParamReset, kOrvixParamHpfCoeffs, kOrvixParamAeqCoeffs,
-                                  kOrvixParamAmbiDeviceTuning, kOrvixParamSublmFilters}) {
+    EXPECT_EQ(orvixSetParam(engine.instance, kOrvixParamClearBuffers, nullptr), kOrvixOk);
+    for (const OrvixParamId id : {kOrvixParamDefaults, kOrvixParamReset, kOrvixParamClearBuffers, kOrvixParamHpfCoeffs,
+                                  kOrvixParamAeqCoeffs, kOrvixParamAmbiDeviceTuning, kOrvixParamSublmFilters}) {
         EXPECT_EQ(orvixGetParam(engine.instance, id, &word), kOrvixWarnNotReadable) << std::hex << id;
     }
 
@@ -71,7 +72,14 @@ TEST(Instance, AnswersMisuseWithItsCodes) {
         uint64_t value;
         OrvixResult result;
     } sets[] = {
+        {kOrvixParamInputChannels, 2, 10004},
+        {kOrvixParamOutputSampleRate, 48000, 10004},
+        {kOrvixParamOutputChannels, 2, 10004},
+        {kOrvixParamOutputMask, kOrvixMaskStereo, 10004},
+        {kOrvixParamFrameGranularity, 1, 10004},
         {kOrvixParamLatency, 1, 10004},
+        {kOrvixParamBuildInfo, 1, 10004},
+        {kOrvixParamVersion, 1, 10004},
         {kOrvixParamStoredTuning, 1, 10004},
         {kOrvixParamKavelinMode, 1, 10003},
         {kOrvixParamSampleRate, 22050, -10006},
@@ -109,6 +117,8 @@ TEST(Instance, ReportsTheFramingAndChannelsThatItReallyHas) {
     orvixSetParam(engine.instance, kOrvixParamDefaults, nullptr);
     expectFraming(false);
     engine.Set(kOrvixParamInputMask, kOrvixMask51);
+    engine.Set(kOrvixParamBypassFlags, kOrvixBypassOn);
+    EXPECT_EQ(engine.Get<OrvixSpeakerMask>(kOrvixParamOutputMask), kOrvixMaskStereo);
     engine.Set(kOrvixParamBypassFlags, kOrvixBypassNoDownmix);
     EXPECT_EQ(engine.Get<OrvixSpeakerMask>(kOrvixParamOutputMask), kOrvixMask51);
     expectFraming(true);
@@ -118,6 +128,30 @@ TEST(Instance, ReportsTheFramingAndChannelsThatItReallyHas) {
     EXPECT_EQ(engine.Get(kOrvixParamInputChannels), 2U);
     EXPECT_EQ(engine.Get(kOrvixParamOutputChannels), 2U);
     expectFraming(true);
+}
+
+// The defaults reach the instance's own words too, but neither the framing nor the hold length.
+TEST(Instance, DefaultsRestoreTheInstanceWords) {
+    Engine engine(44100, kOrvixMask51, true);
+    engine.Set(kOrvixParamFadeInBlocks, 1);
+    engine.Set(kOrvixParamFadeOutBlocks, 2);
+    engine.Set(kOrvixParamHoldBlocks, 3);
+    engine.Set(kOrvixParamFadeOnChange, 1);
+    engine.Set(kOrvixParamStateBlobVersion, 1);
+    engine.Set(kOrvixParamFraming, 0);
+    ASSERT_EQ(orvixSetParam(engine.instance, kOrvixParamDefaults, nullptr), kOrvixOk);
+    EXPECT_EQ(engine.Get(kOrvixParamSampleRate), 48000U);
+    EXPECT_EQ(engine.Get<OrvixSpeakerMask>(kOrvixParamInputMask), kOrvixMaskStereo);
+    EXPECT_EQ(engine.Get<OrvixSpeakerMask>(kOrvixParamOutputMask), kOrvixMaskStereo);
+    EXPECT_EQ(engine.Get(kOrvixParamInputChannels), 2U);
+    EXPECT_EQ(engine.Get(kOrvixParamOutputChannels), 2U);
+    EXPECT_EQ(engine.Get(kOrvixParamFadeInBlocks), 4U);
+    EXPECT_EQ(engine.Get(kOrvixParamFadeOutBlocks), 4U);
+    EXPECT_EQ(engine.Get(kOrvixParamHoldBlocks), 3U);
+    EXPECT_EQ(engine.Get(kOrvixParamFadeOnChange), 0U);
+    EXPECT_EQ(engine.Get(kOrvixParamStateBlobVersion), 3U);
+    EXPECT_EQ(engine.Get(kOrvixParamFraming), 0U);
+    EXPECT_EQ(engine.Get(kOrvixParamLatency), 210U);
 }
 
 TEST(Instance, DoesNotDisturbOthersOnOtherThreads) {

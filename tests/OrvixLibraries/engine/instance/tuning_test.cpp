@@ -99,6 +99,8 @@ TEST(Tuning, ChainWordsRefuseWhatLiesOutsideTheirRangesWithTheirOwnCodes) {
             EXPECT_EQ(orvixApplyParam(engine.instance, word.id, &value), word.refusal) << number;
         }
     }
+    engine.Set(kOrvixParamModeWord, 2);
+    EXPECT_EQ(engine.Get(kOrvixParamModeWord), 3U);  // Bit 0 is always set.
 }
 
 // The stages' settings, with the ranges and codes that hosts are written against: runs of consecutive ids, each id's
@@ -329,28 +331,42 @@ TEST(Tuning, StateBlobIsTheWordsThatSavedFilesHold) {
         EXPECT_EQ(static_cast<int32_t>(words[2899]), c.balance);
     }
 
-    Words made{};
-    std::memcpy(made.data(), "ORVX", 4);
-    made[1] = 11600;
-    made[2] = 3;
-    made[4] = 2;  // Fade-in, hold and fade-out blocks.
-    made[5] = 1;
-    made[6] = 4;
-    std::memcpy(&made[8], &tuning, sizeof(tuning));
-    OrvixGeqSettings right = {1, kOrvixUnityQ15, {}};
-    std::fill(std::begin(right.bands), std::end(right.bands), kOrvixGeqBandUnity);
-    right.bands[5] = 3000;
-    std::memcpy(&made[2892], &right, sizeof(right));
-    made[2899] = static_cast<uint32_t>(-3);
-    Engine loaded;
-    ASSERT_EQ(orvixSetParam(loaded.instance, kOrvixParamStateBlob, made.data()), kOrvixOk);
-    EXPECT_EQ(loaded.Get(kOrvixParamFadeInBlocks), 2U);
-    EXPECT_EQ(loaded.Get(kOrvixParamHoldBlocks), 1U);
-    EXPECT_EQ(loaded.Get(kOrvixParamFadeOutBlocks), 4U);
-    EXPECT_EQ(loaded.Get<int16_t>(kOrvixParamGeqBand0 + 5), 9000);
-    EXPECT_EQ(loaded.Get(kOrvixParamGeqRightEnable), 1U);
-    EXPECT_EQ(loaded.Get<int16_t>(kOrvixParamGeqRightBand0 + 5), 3000);
-    EXPECT_EQ(loaded.Get<int32_t>(kOrvixParamBalance), -3);
+    // Words 2891 to 2899 mean something from version 2 on, and the balance from version 3.
+    const struct {
+        uint32_t version;
+        int16_t rightBand5;
+        int32_t balance;
+    } made[] = {{3, 3000, -3}, {2, 3000, 0}, {1, 9000, 0}};
+    for (const auto& m : made) {
+        SCOPED_TRACE(m.version);
+        Words words{};
+        std::memcpy(words.data(), "ORVX", 4);
+        words[1] = 11600;
+        words[2] = m.version;
+        words[4] = 2;  // Fade-in, hold and fade-out blocks.
+        words[5] = 1;
+        words[6] = 4;
+        std::memcpy(&words[8], &tuning, sizeof(tuning));
+        OrvixGeqSettings right = {1, kOrvixUnityQ15, {}};
+        std::fill(std::begin(right.bands), std::end(right.bands), kOrvixGeqBandUnity);
+        right.bands[5] = 3000;
+        std::memcpy(&words[2892], &right, sizeof(right));
+        words[2899] = static_cast<uint32_t>(-3);
+        Engine loaded;
+        ASSERT_EQ(orvixSetParam(loaded.instance, kOrvixParamStateBlob, words.data()), kOrvixOk);
+        EXPECT_EQ(loaded.Get(kOrvixParamStateBlobVersion), m.version);
+        EXPECT_EQ(loaded.Get(kOrvixParamFadeInBlocks), 2U);
+        EXPECT_EQ(loaded.Get(kOrvixParamHoldBlocks), 1U);
+        EXPECT_EQ(loaded.Get(kOrvixParamFadeOutBlocks), 4U);
+        EXPECT_EQ(loaded.Get<int16_t>(kOrvixParamGeqBand0 + 5), 9000);
+        EXPECT_EQ(loaded.Get(kOrvixParamGeqRightEnable), m.version == 1 ? 0U : 1U);
+        EXPECT_EQ(loaded.Get<int16_t>(kOrvixParamGeqRightBand0 + 5), m.rightBand5);
+        EXPECT_EQ(loaded.Get<int32_t>(kOrvixParamBalance), m.balance);
+        loaded.Set(kOrvixParamHoldState, 1);  // What was recorded is what the chain has.
+        loaded.Set(kOrvixParamHoldState, 0);
+        EXPECT_EQ(loaded.Get<int16_t>(kOrvixParamGeqRightBand0 + 5), m.rightBand5);
+        EXPECT_EQ(loaded.Get<int32_t>(kOrvixParamBalance), m.balance);
+    }
 }
 
 TEST(Tuning, RefusedPartsAreNotKeptAndBlockNoLaterChange) {

@@ -31,6 +31,20 @@ TEST(Balance, AValueThatDiffersIsReachedOverOneRamp) {
     EXPECT_EQ(second.second, Signal(300, 1.0F));
 }
 
+// cos(9 degrees x |value|) to four decimals on the side the balance turns from, 1 on the other.
+TEST(Balance, EachValueHasItsGain) {
+    constexpr float kTable[] = {1.0F,    0.9877F, 0.9511F, 0.8910F, 0.8090F, 0.7071F,
+                                0.5878F, 0.4540F, 0.3090F, 0.1564F, 0.0F};
+    OrvixBalance balance;
+    orvixBalanceInit(&balance, 0, 480);
+    for (int32_t value = -10; value <= 10; ++value) {
+        orvixBalanceSet(&balance, value);
+        const auto [left, right] = Gains(balance, value, 4);
+        EXPECT_EQ(left, Signal(4, value > 0 ? kTable[value] : 1.0F)) << value;
+        EXPECT_EQ(right, Signal(4, value < 0 ? kTable[-value] : 1.0F)) << value;
+    }
+}
+
 TEST(Balance, ASetTakesEffectAtOnceEvenDuringARamp) {
     OrvixBalance balance;
     orvixBalanceInit(&balance, 0, 480);
