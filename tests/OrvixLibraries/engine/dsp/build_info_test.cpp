@@ -9,6 +9,7 @@ namespace {
 TEST(BuildInfo, NamesTheVersionAndEndsWithTheCommonLibrary) {
     const std::string text = orvixBuildInfoText();
     EXPECT_NE(text.find("\n Version  2.0.19.0.26383\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\n Math     floating point\n"), std::string::npos);
     EXPECT_TRUE(
         text.ends_with(" Component versions \n"
                        "  Orvix            2.0.19.0\n"

@@ -50,9 +50,13 @@ TEST_F(De, LiftsTheTrebleOfTheMidSignalAlikeAtEveryRate) {
     }
 }
 
+// The mid signal is the sum at -6 dB (0.5011872): a level of 0 leaves it as it is.
 TEST_F(De, TheLevelScalesOnlyTheLiftAndTheOtherGainsEverything) {
     orvixHpMixSetWetGain(mix, 0);
     EXPECT_EQ(Run({impulse})[0], impulse);
+    for (const Signal& side : Run({impulse, impulse})) {
+        EXPECT_EQ(side, test::Impulse(kFrames, 2 * 0.5011872F));
+    }
 
     orvixHpMixSetWetGain(mix, 16384);
     orvixHpMixSetInputGain(mix, 0.5F);
@@ -72,6 +76,40 @@ TEST_F(De, OnlyScalesTheSideSignalAndOnlyFiltersTheFirstOfOtherLayouts) {
     EXPECT_EQ(three[1], impulse);
 
     EXPECT_EQ(Run({impulse, impulse}, 0)[0], impulse);
+    EXPECT_EQ(Run({impulse, impulse}, 2)[0], impulse);  // It runs for exactly 1.
+}
+
+// Each family's first-order high-pass {c0, c1, c2}: y = c0 x + s, s = c1 x + c2 y. With the level at 1 the mix object's
+// impulse response is 1 + c0, then c1 + c2 c0, then c2 (c1 + c2 c0).
+TEST_F(De, EachFamilyHasItsHighPass) {
+    const struct {
+        OrvixResult (*select)(OrvixHpMix*);
+        double c0, c1, c2;
+    } families[] = {
+        {orvixHpMixSelect32k, 1.8628165, -1.8628165, 0.86723965},
+        {orvixHpMixSelect44k, 1.8974477, -1.8974477, 0.90195316},
+        {orvixHpMixSelect48k, 1.9050477, -1.9050477, 0.90957111},
+    };
+    for (const auto& f : families) {
+        f.select(mix);
+        const Signal h = Run({impulse})[0];
+        EXPECT_NEAR(h[0], 1 + f.c0, 1e-6);
+        EXPECT_NEAR(h[1], f.c1 + f.c2 * f.c0, 1e-6);
+        EXPECT_NEAR(h[2], f.c2 * (f.c1 + f.c2 * f.c0), 1e-6);
+    }
+}
+
+// A new mix object weighs its input by 0.5 and the high-passed copy by 0.4.
+TEST(HpMix, StartsWithItsCreationWeights) {
+    test::CallerBlock block{orvixHpMixGetSize()};
+    OrvixHpMix* mix = nullptr;
+    ASSERT_EQ(orvixHpMixCreate(&mix, block.Get(), nullptr, nullptr), kOrvixOk);
+    orvixHpMixSelect48k(mix);
+    Signal h = test::Impulse(4);
+    Signal scratch(8);
+    orvixHpMixProcess(mix, h.data(), h.size(), scratch.data());
+    EXPECT_NEAR(h[0], 0.5 * (1 + 0.4 * 1.9050477), 1e-6);
+    EXPECT_NEAR(h[1], 0.5 * 0.4 * (-1.9050477 + 0.90957111 * 1.9050477), 1e-6);
 }
 
 TEST_F(De, ADisabledMixIsItsBypassGainWhichRefusalsLeave) {
