@@ -247,10 +247,9 @@ TEST(Chain, FiltersKeepTheirFrequenciesAtAnotherRate) {
         Settings settings;
         double hz;
     } cases[] = {
-        {{{kOrvixParamHpfEnable, 1}}, 60},
-        {{{kOrvixParamGeqEnable, 1}, {kOrvixParamGeqBand0 + 5, 16384}}, 1000},
-        {{{kOrvixParamVaeqMode, 2}}, 8000},
-        {{{kOrvixParamPereqMode, 2}}, 8000},
+        {{{kOrvixParamHpfEnable, 1}}, 60},  {{{kOrvixParamGeqEnable, 1}, {kOrvixParamGeqBand0 + 5, 16384}}, 1000},
+        {{{kOrvixParamVaeqMode, 2}}, 8000}, {{{kOrvixParamPereqMode, 2}}, 8000},
+        {{{kOrvixParamDeEnable, 1}}, 700},
     };
     for (const auto& c : cases) {
         const auto gainAt = [&c](uint32_t rate) {

@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "engine/chain/ambi_block.h"
+#include "engine/dsp/biquad_cascade.h"
 #include "engine/stages/lc/lc.h"
 #include "engine/stages/mr/mr.h"
+#include "support/signals.h"
 
 namespace {
 
@@ -140,6 +142,22 @@ TEST_F(ChainInBlock, InputMaskGivesTheLoudnessControlItsLayout) {
         if (c.result == kOrvixOk) {
             const OrvixLc& lc = *chain->loudness;
             EXPECT_EQ(Weights(lc.channelWeights.begin(), lc.channelWeights.begin() + lc.layoutChannels), c.weights);
+        }
+    }
+}
+
+// Without a stored set, each family's high-pass is a Butterworth of order 6 at 60 Hz, flat in the pass band.
+TEST_F(ChainInBlock, DefaultHighPassIsSixtyHertzAtEveryFamily) {
+    Set(kOrvixParamHpfEnable, 1);
+    for (const uint32_t rate : {32000, 44100, 48000}) {
+        ASSERT_EQ(orvixChainSetSampleRate(chain, rate), kOrvixOk);
+        for (size_t side = 0; side < 2; ++side) {
+            test::Signal response = test::Impulse(rate);
+            orvixBiquadCascadeProcess(chain->highPass[side], response.data(), static_cast<uint32_t>(response.size()));
+            // Rounded to single precision, the coefficients move the corner by 0.04 dB at 44100 Hz.
+            EXPECT_NEAR(test::ResponseDb(response, 60, rate), -3.01, 0.06) << rate;
+            EXPECT_NEAR(test::ResponseDb(response, 1000, rate), 0, 0.002) << rate;
+            EXPECT_NEAR(test::ResponseDb(response, 30, rate), -36.1, 0.2) << rate;  // 6 dB an octave for each order.
         }
     }
 }

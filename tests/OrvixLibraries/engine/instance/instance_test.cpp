@@ -105,6 +105,32 @@ TEST(Instance, AnswersMisuseWithItsCodes) {
     EXPECT_EQ(engine.ProcessOnAll(noise), Engine().ProcessOnAll(noise));
 }
 
+// Hosts compare results with these numbers; the tests elsewhere use the names.
+TEST(Instance, ResultCodesAreTheNumbersHostsKnow) {
+    const std::pair<OrvixResult, OrvixResult> codes[] = {
+        {kOrvixOk, 0},
+        {kOrvixWarnUnknownParam, 10003},
+        {kOrvixWarnReadOnly, 10004},
+        {kOrvixWarnNotReadable, 10005},
+        {kOrvixWarnFaderBusy, 101900},
+        {kOrvixErrSampleFormat, -10001},
+        {kOrvixErrOutOfMemory, -10002},
+        {kOrvixErrAlignment, -10003},
+        {kOrvixErrArgument, -10006},
+        {kOrvixErrRange, -10012},
+        {kOrvixErrFraming, -19993},
+        {kOrvixErrTooManyChannels, -19997},
+        {kOrvixErrNullInstance, -20000},
+        {kOrvixErrHpfCoeffs, -101968},
+        {kOrvixErrAeqCoeffs, -101967},
+        {kOrvixErrStateBlobVersion, -101958},
+        {kOrvixErrStateBlobMagic, -101957},
+    };
+    for (const auto& [named, number] : codes) {
+        EXPECT_EQ(named, number);
+    }
+}
+
 TEST(Instance, ReportsTheFramingAndChannelsThatItReallyHas) {
     Engine engine;
     const auto expectFraming = [&](bool on) {

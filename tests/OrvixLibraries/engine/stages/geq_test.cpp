@@ -380,6 +380,14 @@ TEST(Geq, ParametersReadBackAndRefusalsChangeNothing) {
     EXPECT_EQ(orvixGeq5SetParam(five, kOrvixParamGeq5RightBand0 + 4, &gains[0]), kOrvixOk);
     EXPECT_EQ(orvixGeq5SetParam(five, kOrvixParamGeq5Band0 + 4, &gains[1]), kOrvixErrGeq5Band0 + 4);
     EXPECT_EQ(orvixGeqSetBandGain(five, 5, 4096), kOrvixErrCommonRange);
+    // The component's own setters take a little more than the ids do.
+    const struct {
+        int32_t q12;
+        OrvixResult result;
+    } direct[] = {{719, kOrvixErrCommonRange}, {720, kOrvixOk}, {23064, kOrvixOk}, {23065, kOrvixErrCommonRange}};
+    for (const auto& [q12, result] : direct) {
+        EXPECT_EQ(orvixGeqSetBandGain(five, 0, q12), result) << q12;
+    }
     record = {};
     orvixGeq5GetParam(five, kOrvixParamGeq5All, &record);
     EXPECT_EQ(record.bands[4], 5000);

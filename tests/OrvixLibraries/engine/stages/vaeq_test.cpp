@@ -263,6 +263,28 @@ TEST_F(Vaeq, TheBassBoostFollowsTheListeningLevel) {
     }
 }
 
+// Where a level moves the entry across a step: the calibration, the narrow content's 12 dB, the 6 dB that a factor
+// above one half adds at most, and the most boost allowed along the steep line of 1.2 dB an entry.
+TEST_F(Vaeq, TheBoostStepsWhereTheLawSays) {
+    const struct {
+        OrvixParamId id;
+        int32_t value;
+        double dbAt100Hz;
+    } kSteps[] = {
+        {kOrvixParamKavelinCalibration, -56, 4.32},    // 65 dB: a level of 59, x = 8.33, entry 8.
+        {kOrvixParamKavelinCalibration, -57, 3.65},    // 66 dB: x = 8.67, entry 9.
+        {kOrvixParamKavelinContentDr, 2, 3.65},        // x = 9.33, still entry 9.
+        {kOrvixParamKavelinContentDr, 1, 3.65},        //
+        {kOrvixParamKavelinMaxLfGain, 18, 3.65},       //
+        {kOrvixParamKavelinLfCompensation, 10, 7.85},  // 7.6 dB, and 6 more: entry 3.
+        {kOrvixParamKavelinMaxLfGain, 6, 2.99},        // Entry 10 at most.
+    };
+    for (const auto& [id, value, dbAt100Hz] : kSteps) {
+        Set(id, value);
+        EXPECT_NEAR(MeasureDb(100), dbAt100Hz, 0.03) << std::hex << id << std::dec << " = " << value;
+    }
+}
+
 TEST_F(Vaeq, StrongBoostsAreHighPassedAndWeakOnesDelayed) {
     // This low, single-precision recursions stray by a tenth of a dB; the high-pass makes 3 dB.
     EXPECT_NEAR(MeasureDb(20), 5.86 - 3.01, 0.3) << "entry 12";
