@@ -217,6 +217,38 @@ TEST(Chain, BalanceReturnsOverTenMillisecondsAfterTheDefaults) {
     }
 }
 
+// With more than two channels the DE stage filters the first alone, and the bypass path mixes down too.
+TEST(Chain, FiveOneInputTakesTheDeStageAndTheBypassDownmix) {
+    const Signal tone = Sine(1000, 48000, 8 * kBlock, 0.1);
+    Channels in(6, Signal(tone.size()));
+    in[1] = tone;  // Front left only.
+    const auto gainsDb = [&](const Settings& settings) {
+        Engine engine(48000, kOrvixMask51);
+        engine.MakeLinear();
+        engine.Set(kOrvixParamPreDownmixEnable, 0);
+        Apply(engine, settings);
+        const Channels out = engine.Process(in);
+        return std::pair{ToDb(AmplitudeAt(SecondHalf(out[0]), 1000, 48000) / 0.1),
+                         ToDb(AmplitudeAt(SecondHalf(out[1]), 1000, 48000) / 0.1)};
+    };
+    for (const Settings& settings : {Settings{{kOrvixParamDeEnable, 1}}, Settings{{kOrvixParamBypassFlags, 0x3}}}) {
+        const auto [left, right] = gainsDb(settings);
+        EXPECT_NEAR(left, ToDb(0.7071602), 0.01) << std::hex << settings[0].first;
+        EXPECT_LT(right, -100) << std::hex << settings[0].first;
+    }
+}
+
+// The renderer works on the low band, whose blocks are shorter above 48000 Hz.
+TEST(Chain, RendersAlikeAboveTheStageRate) {
+    const auto gainDb = [](uint32_t rate) {
+        Engine engine(rate);
+        engine.MakeLinear();
+        Apply(engine, {{kOrvixParamAmbiEnable, 1}, {kOrvixParamAmbiStereoMode, 1}});
+        return engine.GainDb(1000);
+    };
+    EXPECT_NEAR(gainDb(96000), gainDb(48000), 0.3);
+}
+
 TEST(Chain, EachSwitchReachesItsStageAndSide) {
     const struct {
         Settings settings;

@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "engine/chain/ambi_block.h"
+#include "engine/chain/chain_words.h"
 #include "engine/dsp/biquad_cascade.h"
 #include "engine/stages/lc/lc.h"
 #include "engine/stages/mr/mr.h"
+#include "engine/stages/sublm/sublm.h"
 #include "support/signals.h"
 
 namespace {
@@ -160,6 +162,17 @@ TEST_F(ChainInBlock, DefaultHighPassIsSixtyHertzAtEveryFamily) {
             EXPECT_NEAR(test::ResponseDb(response, 30, rate), -36.1, 0.2) << rate;  // 6 dB an octave for each order.
         }
     }
+}
+
+// The defaults choose the filter set of output device 0, and give the bass enhancement a clip floor of 10^-2.4 in Q20
+// and a mix weight of 0.8.
+TEST_F(ChainInBlock, DefaultsSetTheWordsThatNoIdReaches) {
+    ASSERT_EQ(orvixChainSetOutputDevice(chain, 1), kOrvixOk);
+    ASSERT_EQ(orvixChainDefaults(chain), kOrvixOk);
+    EXPECT_EQ(chain->outputDevice, 0U);
+    EXPECT_EQ(chain->ambi->filterSetChoice, 2U);
+    EXPECT_EQ(chain->sublm->clipFloorRaw, static_cast<uint32_t>(std::lround(std::pow(10.0, -2.4) * 0x1p20)));
+    EXPECT_EQ(chain->sublm->mixWeightRaw, 0x66666680U);
 }
 
 TEST_F(ChainInBlock, RefusesBlocksOfAnotherShape) {

@@ -51,6 +51,7 @@ TEST(Process, OutputDoesNotDependOnHowTheFramesAreCut) {
             out.insert(out.end(), part.begin(), part.end());
             engine.Set(kOrvixParamFraming, 1);  // Sets that change nothing must not move the stream either.
             engine.Set(kOrvixParamOutputDevice, 0);
+            engine.Set(kOrvixParamInputMask, kOrvixMaskStereo);
         }
         EXPECT_EQ(out, expected) << cut;
     }
@@ -105,6 +106,31 @@ TEST(Process, NoTailOutlivesAResetARateOrAMutePoint) {
     EXPECT_EQ(peakAfter(kOrvixParamReset, 0), 0);
     EXPECT_EQ(peakAfter(kOrvixParamSampleRate, 44100), 0);
     EXPECT_EQ(peakAfter(kOrvixParamFader, kOrvixFaderOutAndIn), 0);
+}
+
+// Every stage with a memory of its own, switched on, is cleared by a reset; and so is the chain when the output
+// layout changes.
+TEST(Process, NoTailOutlivesAResetOfEveryStageOrANewLayout) {
+    const auto peakAfter = [](OrvixSpeakerMask mask, OrvixParamId id, uint32_t value) {
+        Engine engine(48000, mask, true);
+        for (const OrvixParamId on : {kOrvixParamLcEnable, kOrvixParamVaeqMode, kOrvixParamHpfEnable,
+                                      kOrvixParamDeEnable, kOrvixParamGeqEnable, kOrvixParamGeqRightEnable}) {
+            engine.Set(on, 1);
+        }
+        engine.Set(kOrvixParamPereqMode, 2);
+        engine.Set(kOrvixParamGeqBand0, int16_t{16384});
+        engine.Set(kOrvixParamGeqRightBand0, int16_t{16384});
+        engine.ProcessOnAll(Noise(4 * kBlock, 0.5));
+        engine.Set(kOrvixParamClearBuffers, 0);
+        engine.Set(id, value);
+        double peak = 0;
+        for (const Signal& channel : engine.ProcessOnAll(Signal(2 * kBlock))) {
+            peak = std::max<double>(peak, Peak(channel));
+        }
+        return peak;
+    };
+    EXPECT_EQ(peakAfter(kOrvixMaskStereo, kOrvixParamReset, 0), 0);
+    EXPECT_EQ(peakAfter(kOrvixMask51, kOrvixParamBypassFlags, kOrvixBypassNoDownmix), 0);
 }
 
 // Were the gain to end on a subnormal number, the output would hold the noise that replaces subnormal samples.

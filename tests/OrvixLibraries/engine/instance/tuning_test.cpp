@@ -246,6 +246,27 @@ TEST(Tuning, NewInstanceExportsItsDefaultsAndImportsThem) {
     engine.Set(kOrvixParamTuning, tuning);
 }
 
+// The defaults put back every chain word and stage setting that a tuning holds, but the Ambi words.
+TEST(Tuning, DefaultsPutBackWhatANewInstanceExports) {
+    Engine engine;
+    Tune(engine);
+    for (const auto& [id, value] : {std::pair{kOrvixParamGeqBandType, 1},
+                                    {kOrvixParamBypassFlags, 1},
+                                    {kOrvixParamModeWord, 5},
+                                    {kOrvixParamOutputDevice, 1},
+                                    {kOrvixParamDcCutEnable, 0},
+                                    {kOrvixParamPreDownmixEnable, 0},
+                                    {kOrvixParamBypassGain, 100},
+                                    {kOrvixParamAeqLeftDelay, 3}}) {
+        engine.Set(id, value);
+    }
+    ASSERT_EQ(orvixSetParam(engine.instance, kOrvixParamDefaults, nullptr), kOrvixOk);
+    auto settings = engine.Get<OrvixChainSettings>(kOrvixParamChainSettings);
+    auto expected = Engine().Get<OrvixChainSettings>(kOrvixParamChainSettings);
+    expected.ambi = settings.ambi;
+    EXPECT_TRUE(SameBytes(settings, expected));
+}
+
 TEST(Tuning, StateBlobReadsBackAndSoundsTheSame) {
     Engine first(44100);
     Tune(first);
