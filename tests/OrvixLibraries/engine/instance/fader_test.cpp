@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "support/signals.h"
@@ -61,6 +62,7 @@ TEST(Fader, RampsStraightInDecibelsToTheFloorAndBack) {
     fader.Run(8);
     const auto dbAfter = [&](int blocks) { return test::ToDb(fader.gains[blocks * kFrames]); };
     EXPECT_NEAR(dbAfter(0), 0, 0.5);  // One sample is 0.23 dB on the way down, and half that on the way up.
+    EXPECT_NEAR(fader.gains[0], std::pow(10.0, -2 * 6.0 / (2 * kFrames)), 1e-6);  // The step, squared.
     EXPECT_NEAR(dbAfter(1), -60, 0.5);
     EXPECT_NEAR(dbAfter(2), -120, 0.001);
     EXPECT_NEAR(dbAfter(3), -120, 0.001);
