@@ -96,6 +96,13 @@ TEST_F(ModeSelectionTest, AStoredModeThatTheConfigurationLacksIsNotFound) {
     EXPECT_EQ(endpoint->put_APOOnOff(1), kNotFound);
 }
 
+TEST_F(ModeSelectionTest, ASpeakerTypeMayHoldASlash) {
+    const ModeText slashed = Music().Named(L"ZIV4-Music", L"ZIV4-Speaker/2");
+    const Endpoint endpoint = Install({Music(), slashed});
+    Select(endpoint, slashed.Key());
+    EXPECT_EQ(std::tuple(Stored(111), Stored(113)), std::tuple(Text(L"ZIV4-Music"), Text(L"ZIV4-Speaker/2")));
+}
+
 /// Each mode is known by its loudness, which the MFX blobs show.
 class AutoContentModeTest : public ControllerTest {
 protected:
@@ -104,25 +111,33 @@ protected:
     }
 
     AutoContentModeTest() {
-        std::vector<ModeText> modes = {
-            Loud(L"ZIV4-Music", kHeadphones, -1), Loud(L"ZIV4-Movie", kHeadphones, -2),
-            Loud(L"ZIV4-Voice", kHeadphones, -3), Loud(L"ZIV4-Music-AIOUnFold", kSpeakers, -21),
-            Loud(L"ZIV4-Movie-AIOUnFold", kSpeakers, -22), Loud(L"ZIV4-Voice-AIOUnFold", kSpeakers, -23),
-            Loud(L"ZIV4-Music", kSpeakers, -11), Loud(L"ZIV4-Movie", kSpeakers, -12),
-            Loud(L"ZIV4-Voice", kSpeakers, -13), Loud(L"ZIV4-Far", kSpeakers, -30),
-            Loud(L"ZIV4-Automatic", kSpeakers, -40),
-            // Would serve music too, but every kind of content has its mode before the walk gets here.
-            Loud(L"ZIV4-Music Live", kSpeakers, -45)};
+        modes = {Loud(L"ZIV4-Music", kHeadphones, -1), Loud(L"ZIV4-Movie", kHeadphones, -2),
+                 Loud(L"ZIV4-Voice", kHeadphones, -3), Loud(L"ZIV4-Music-AIOUnFold", kSpeakers, -21),
+                 Loud(L"ZIV4-Movie-AIOUnFold", kSpeakers, -22), Loud(L"ZIV4-Voice-AIOUnFold", kSpeakers, -23),
+                 Loud(L"ZIV4-Music", kSpeakers, -11), Loud(L"ZIV4-Movie", kSpeakers, -12),
+                 Loud(L"ZIV4-Voice", kSpeakers, -13), Loud(L"ZIV4-Far", kSpeakers, -30),
+                 Loud(L"ZIV4-Automatic", kSpeakers, -40),
+                 // Would serve music too, but every kind of content has its mode before the walk gets here.
+                 Loud(L"ZIV4-Music Live", kSpeakers, -45),
+                 // Only an all-in-one computer's internal speakers unfold.
+                 Loud(L"ZIV4-Music-AIOUnFold", kHeadphones, -51)};
         for (const wchar_t* name : {L"ZIV4-Voice", L"ZIV4-Far"}) {
             modes.emplace_back(Loud(name, kSpeakers, -35)).selector = L"dsp";
         }
-        endpoint = Install(modes, {{L"ZIV4-ContentMode-Default", L"ZIV4-Music"},
-                                   {L"ZIV4-ContentMode-Media", L"ZIV4-Music"},
-                                   {L"ZIV4-ContentMode-Movie", L"ZIV4-Movie"},
-                                   {L"ZIV4-ContentMode-Communications", L"ZIV4-Voice"},
-                                   {L"ZIV4-ContentMode-Notification", L"ZIV4-Voice"},
-                                   {L"ZIV4-NearFar Adaption Support", L"1"},
-                                   {L"ZIV4-NFA Modes", L"ZIV4-Voice;ZIV4-Movie"}});
+        endpoint = Install(modes, properties);
+    }
+
+    /// Gives the endpoint a configuration with the near/far support property set to `support`, and a new object.
+    void ReinstallWithNearFarSupport(const std::wstring& support) {
+        std::vector<ControlText> changed = properties;
+        for (ControlText& property : changed) {
+            if (property.name == L"ZIV4-NearFar Adaption Support") {
+                property.value = support;
+            }
+        }
+        const auto file = machine.files.Write(L"support" + support + L".xml", ConfigurationText(modes, changed));
+        machine.registry.Set(speakers->PropertiesKey(), kConfigFileValue, RawValue::Text(file.wstring()));
+        endpoint = library.OpenEndpoint();
     }
 
     /// The loudness of the default, media, movie and communications tunings once the automatic mode is on.
@@ -136,6 +151,12 @@ protected:
         return loudness;
     }
 
+    std::vector<ModeText> modes;
+    const std::vector<ControlText> properties = {
+        {L"ZIV4-ContentMode-Default", L"ZIV4-Music"},      {L"ZIV4-ContentMode-Media", L"ZIV4-Music"},
+        {L"ZIV4-ContentMode-Movie", L"ZIV4-Movie"},        {L"ZIV4-ContentMode-Communications", L"ZIV4-Voice"},
+        {L"ZIV4-ContentMode-Notification", L"ZIV4-Voice"}, {L"ZIV4-NearFar Adaption Support", L"1"},
+        {L"ZIV4-NFA Modes", L"ZIV4-Voice;ZIV4-Movie"}};
     Endpoint endpoint;
 };
 
@@ -145,6 +166,7 @@ TEST_F(AutoContentModeTest, EachKindOfContentGetsItsModeForTheCurrentSpeaker) {
 
     EXPECT_EQ(SwitchOnIn(L"ZIV4-Music", kHeadphones), (std::vector{-1, -1, -2, -3}));
     EXPECT_EQ(SwitchOnIn(L"ZIV4-Music-AIOUnFold", kSpeakers), (std::vector{-21, -21, -22, -23}));
+    EXPECT_EQ(SwitchOnIn(L"ZIV4-Music-AIOUnFold", kHeadphones), (std::vector{-1, -1, -2, -3}));
     EXPECT_EQ(SwitchOnIn(L"ZIV4-Automatic", kSpeakers), (std::vector{-11, -11, -12, -13}));
     EXPECT_EQ(std::tuple(Stored(201), Stored(204), Stored(205), Stored(202), Stored(111)),
               std::tuple(Text(L"ZIV4-Music"), Text(L"ZIV4-Music"), Text(L"ZIV4-Movie"), Text(L"ZIV4-Voice"),
@@ -179,6 +201,52 @@ TEST_F(AutoContentModeTest, TheFarModeStandsInOnSpeakersWhileTheListenerIsFar) {
     // The other set of modes has a far mode of its own, and serves communications only.
     ASSERT_EQ(endpoint->SetConfig(kQORAPO_EPCfg_DSP), S_OK);
     EXPECT_EQ(SwitchOnIn(L"ZIV4-Voice", kSpeakers), (std::vector{-11, -11, -30, -35}));
+}
+
+/// A stored current mode as the settings keep it: for each name, the byte counts of name, type and text, the name in
+/// UTF-16, the type 6 and the narrow text. The text ends in a zero, so that an empty one is still one byte long.
+Bytes StoredModeId(const std::string& mode, const std::string& speaker) {
+    Bytes bytes;
+    for (const auto& [name, text] : {std::pair<std::string, std::string>{"ZIV4-Operating Mode", mode},
+                                     std::pair<std::string, std::string>{"ZIV4-Speaker Type", speaker}}) {
+        for (const uint32_t count :
+             {static_cast<uint32_t>(name.size() * 2), 1U, static_cast<uint32_t>(text.size() + 1)}) {
+            bytes.insert(bytes.end(),
+                         {uint8_t(count), uint8_t(count >> 8), uint8_t(count >> 16), uint8_t(count >> 24)});
+        }
+        for (const char c : name) {
+            bytes.insert(bytes.end(), {uint8_t(c), 0});
+        }
+        bytes.push_back(6);
+        bytes.insert(bytes.end(), text.begin(), text.end());
+        bytes.push_back(0);
+    }
+    return bytes;
+}
+
+TEST_F(AutoContentModeTest, NothingIsChosenWhileTheCurrentModeLacksEitherName) {
+    for (const auto& [mode, speaker] : {std::pair<std::string, std::string>{"", "ZIV4-Internal Speakers"},
+                                        std::pair<std::string, std::string>{"ZIV4-Music", ""}}) {
+        SCOPED_TRACE(mode + '/' + speaker);
+        machine.registry.Set(speakers->SettingsKey(), L"QorApoCurrOpMode",
+                             RawValue::Binary(StoredModeId(mode, speaker)));
+        endpoint = library.OpenEndpoint();
+        Must(FindMode(endpoint, Music().Named(L"ZIV4-Music", kSpeakers).Key())->put_AutoContentModeEnable(1));
+        EXPECT_EQ(std::tuple(Stored(407), Stored(411)), std::tuple(StoredValue(), StoredValue()));
+    }
+}
+
+TEST_F(AutoContentModeTest, OnlyASupportValueOfOneAdaptsToTheListener) {
+    machine.registry.Set(L"Software\\QOR\\KOY", L"NFAEnable", RawValue::Dword(1));
+    machine.registry.Set(L"Software\\QOR\\KOY", L"NFAOption", RawValue::Dword(0));
+    const std::vector nearField = {-11, -11, -12, -13};
+    const std::vector farField = {-11, -11, -30, -30};
+    const std::pair<const wchar_t*, const std::vector<int>&> cases[] = {
+        {L"2", nearField}, {L"0", nearField}, {L"-1", nearField}, {L"1", farField}};
+    for (const auto& [support, expected] : cases) {
+        ReinstallWithNearFarSupport(support);
+        EXPECT_EQ(SwitchOnIn(L"ZIV4-Automatic", kSpeakers), expected) << testing::PrintToString(support);
+    }
 }
 
 class UIStateTest : public ControllerTest {
