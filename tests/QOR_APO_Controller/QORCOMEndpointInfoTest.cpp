@@ -75,6 +75,9 @@ TEST_F(EndpointTest, ReadsTheHeadsetStateWhereTheCodecsDriverLeavesIt) {
         {L"VEN_10EC", {{own, formFactor, 3}}, S_FALSE, 0},
         {L"VEN_111D", {{L"Software\\IDT\\State", L"HP", 1}}, S_OK, 1},
         {L"VEN_1234", {{own, jack1, 1}, {own, formFactor, 3}}, S_FALSE, 0},
+        // The instance text is read into 256 characters, its terminator included.
+        {std::wstring(239, L'x') + L"VEN_14F1", {{own, formFactor, 3}}, S_OK, 1},
+        {std::wstring(240, L'x') + L"VEN_14F1", {{own, formFactor, 3}}, S_FALSE, 0},
     };
     for (const auto& [vendor, values, result, connected] : cases) {
         SCOPED_TRACE(testing::PrintToString(vendor + L' ' + values.front().name));
@@ -148,6 +151,15 @@ TEST_F(EndpointTest, ObjectsOutliveASwitchOfConfiguration) {
     IQOROperatingMode* afterTheLast = music.Get();
     EXPECT_EQ(modes->Next(&afterTheLast), S_FALSE);
     EXPECT_EQ(afterTheLast, nullptr);
+}
+
+TEST_F(EndpointTest, ModeEnumeratorsWalkApartAndPassAModeThatFindsNoPlace) {
+    const Endpoint endpoint = Install();
+    const auto first = Get(endpoint, &IQOREndpointInfo::GetOpModeEnumerator);
+    const auto second = Get(endpoint, &IQOREndpointInfo::GetOpModeEnumerator);
+    EXPECT_EQ(first->Next(nullptr), E_POINTER);
+    EXPECT_EQ(NameOf(Get(first, &IQORAPOOpModeEnumerator::Next)), Movie().Key());
+    EXPECT_EQ(NameOf(Get(second, &IQORAPOOpModeEnumerator::Next)), Music().Key());
 }
 
 TEST_F(OffloadTest, AGetterThatFailsLeavesNoPointerBehind) {

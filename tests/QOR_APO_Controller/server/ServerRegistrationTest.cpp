@@ -147,6 +147,8 @@ TEST_F(IsolatedRegistrationTest, AFailingStepEndsItWithItsResultAndTheLocaleIsRe
     EXPECT_EQ(Install(L"username"), S_OK);
     EXPECT_EQ(GetThreadLocale(), kFrench);
     kMachine.ExpectAllRegistered(library.Path());
+    // The application id is offered to the scripts, but none writes a key for it.
+    EXPECT_FALSE(kMachine.HasKey(L"AppID"));
 }
 
 }  // namespace

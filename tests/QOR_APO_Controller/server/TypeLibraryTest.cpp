@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "support/client/InstalledLibrary.h"
 
 namespace test {
@@ -62,6 +64,27 @@ protected:
             text += method->invkind == INVOKE_FUNC ? L"" : method->invkind == INVOKE_PROPERTYGET ? L"get_" : L"put_";
             text += NameIn(type, method->memid) + L"/" + std::to_wstring(method->cParams);
             nextSlot = slot + 1;
+            type.ReleaseFuncDesc(method);
+        }
+        return text;
+    }
+
+    /// Each method with its doc string. A property's get and put share one member id, and so one doc string: only the
+    /// first of them carries it here.
+    static std::wstring DocStrings(ITypeInfo& type) {
+        std::wstring text;
+        std::set<MEMBERID> documented;
+        for (UINT i = 0; i < AttributesOf(type).cFuncs; ++i) {
+            FUNCDESC* method = nullptr;
+            Must(type.GetFuncDesc(i, &method));
+            text += method->invkind == INVOKE_FUNC ? L"" : method->invkind == INVOKE_PROPERTYGET ? L"get_" : L"put_";
+            text += NameIn(type, method->memid);
+            if (documented.insert(method->memid).second) {
+                UniqueBstr documentation;
+                Must(type.GetDocumentation(method->memid, nullptr, documentation.Put(), nullptr, nullptr));
+                text += L"=" + std::wstring(documentation.Get() != nullptr ? documentation.Get() : L"");
+            }
+            text += L";";
             type.ReleaseFuncDesc(method);
         }
         return text;
@@ -129,6 +152,108 @@ TEST_F(TypeLibraryTest, InterfacesKeepTheirSlots) {
         EXPECT_EQ(Implemented(*type.Get()), expected.base);
         EXPECT_EQ(Slots(*type.Get()), expected.slots);
         EXPECT_EQ(AttributesOf(*type.Get()).wTypeFlags, expected.extensible ? 0 : TYPEFLAG_FNONEXTENSIBLE);
+    }
+}
+
+TEST_F(TypeLibraryTest, MethodsCarryTheirDocStrings) {
+    const std::pair<const wchar_t*, const wchar_t*> interfaces[] = {
+        {L"IQORAPOSystem",
+         L"EnumerateQOREndpoints=Returns an interface that enumerates over all audio endpoints that have QOR APO "
+         L"installed.;"
+         L"InitializeSystem=Initializes all APOs in the system.;"},
+        {L"IQOREndpointEnumerator",
+         L"Next=Returns the next device that supports QOR technologies.;"
+         L"Reset=Resets the enumerator to the beginning;"
+         L"GetEndpointFromDevice=Gets an endpoint enumerator for a device ID.;"},
+        {L"IQOREndpointInfo",
+         L"get_FriendlyName=Gets the friendly name for the endpoint.;"
+         L"get_ConfigFile=Gets the full path of the configuration file.;"
+         L"get_RegistryPath=Gets the registry path for this endpoint.;"
+         L"GetOpModeEnumerator=Gets an array of all operating mode.;"
+         L"SetDefault=Sets the endpoint to its default mode.;"
+         L"put_OpMode=Sets the current operating mode.;"
+         L"get_OpMode;"
+         L"GetConfig=Gets the current endpoint configuration.;"
+         L"SetConfig=Sets the current endpoint configuration.;"
+         L"get_config_enum=Gets an enumerator that allows access to all config properties for the endpoint.;"},
+        {L"IQOREndpointInfo2",
+         L"get_EndpointProp=Gets a property for the endpoint;"
+         L"GetIntelInterface=Get the Intel driver Interface.;"
+         L"GetAmdInterface=Get the AMD driver Interface.;"},
+        {L"IQOREndpointInfo3", L"get_HeadsetConnected=Returns if a headset is connected to the jack.;"},
+        {L"IQOREndpointInfo4",
+         L"GetDspOffloadPlatType=Get DSPOffloadPlatType;"
+         L"get_APOOnOff=Global enable/disable flag for the APO for this operating mode.;"
+         L"put_APOOnOff;"},
+        {L"IQOREndpointInfo5",
+         L"IsCAPXAPOInstalled=Get CAPX APO Status;"
+         L"SetTuningMode=Sets the endpoint to its Tuning Mode.;"},
+        {L"IQOREndpointInfo6", L"ReInstallUIState=Re-install App UI state;"},
+        {L"IQORAPOOpModeEnumerator", L"Next=Gets the next operating mode.;"},
+        {L"IQOROperatingMode",
+         L"get_QORAPOControlEnumerator=;"
+         L"get_Name=Gets the name for this operating mode.;"
+         L"RestoreDefaults=;"
+         L"get_APOEnable=Global enable/disable flag for the APO for this operating mode.;"
+         L"put_APOEnable;"
+         L"get_AutoContentModeEnable=Global enable/disable flag for the Auto Content Mode for this operating mode.;"
+         L"put_AutoContentModeEnable;"
+         L"put_HpEQTuningSafeArray=Sets a HPEQ tuning byte array for the endpoint.;"
+         L"put_HpEQTuning=Sets a HPEQ tuning BSTR data for the endpoint.;"
+         L"get_HpEqDbFilePath=Gets the Db file path.;"
+         L"get_DatabaseFileName=Gets the headphone offline database file name.;"
+         L"get_EFXChainExists=Global enable/disable flag to know EFX chain present for selected mode;"
+         L"SetControls=;"},
+        {L"IQORAPOControlEnumerator", L"Next=Returns the next control for the operating mode.;"},
+        {L"IQORAPOControlEnumerator2", L"GetControlFromName=Returns a control for a particular name.;"},
+        {L"IQORAPOControlEnumerator3",
+         L"put_MultiControls=Set multiple controls.;"
+         L"GetMultiControls=Get multiple controls.;"},
+        {L"IQORAPOControl",
+         L"get_DisplayValue=Gets a reprensentation of the control that is suitable for display.;"
+         L"get_Scale=Gets the scale of the control.;"
+         L"get_MinValue=Gets the minimum value for this property.;"
+         L"get_MaxValue=Gets the maximum value for this property.;"
+         L"get_Value=Gets the current value for the property.;"
+         L"put_Value;"},
+        {L"IQORAPOControl2",
+         L"get_StrValue=Gets the current string value for the property.;"
+         L"put_StrValue;"},
+        {L"IQORAPOControl3",
+         L"get_FloatValue=Gets the current float value for the property.;"
+         L"put_FloatValue;"},
+        {L"IQORAPOConfigEnumerator",
+         L"Next=Gets the next configuration property available.;"
+         L"get_ConfigProperty=Gets the config property for the specified key.;"},
+        {L"IQORAPOConfigProperty",
+         L"get_Key=Gets the key for the config property;"
+         L"get_Value=Gets the value of the config property.;"},
+        {L"IQORAPOIntelDSP",
+         L"GetAPIVersion=;"
+         L"GetModuleInfo=;"
+         L"GetQORDSPVersion=;"
+         L"ProcessConfigFile=;"
+         L"WriteControls=puts Operating mode control values;"
+         L"put_APOEnable=;"
+         L"get_Property=;"
+         L"put_Property;"
+         L"put_dspDeviceId=;"
+         L"get_ApoVersion=;"
+         L"GetIsstDspPlatType=;"},
+        {L"IQORAPOAmdDSP",
+         L"ProcessConfigFile=;"
+         L"WriteControls=puts Operating mode control values;"
+         L"put_APOEnable=;"
+         L"get_Property=;"
+         L"put_Property;"
+         L"put_dspDeviceId=;"
+         L"get_AmdDSPVersion=;"},
+        {L"IUpdateRegistrySettings",
+         L"Save=method to save registry settings;"
+         L"Load=method to load registry settings;"},
+    };
+    for (const auto& [name, documented] : interfaces) {
+        EXPECT_EQ(DocStrings(*Find(name).Get()), documented) << testing::PrintToString(name);
     }
 }
 
