@@ -153,6 +153,13 @@ TEST_F(EndpointTest, ObjectsOutliveASwitchOfConfiguration) {
     EXPECT_EQ(afterTheLast, nullptr);
 }
 
+TEST_F(EndpointTest, ASwitchOfConfigurationFailsWhenTheFileIsGone) {
+    const Endpoint endpoint = Install();
+    // No mode is stored yet, so the file is read again.
+    std::filesystem::remove(speakers->configurationFile);
+    EXPECT_EQ(endpoint->SetConfig(kQORAPO_EPCfg_None), E_FAIL);
+}
+
 TEST_F(EndpointTest, ModeEnumeratorsWalkApartAndPassAModeThatFindsNoPlace) {
     const Endpoint endpoint = Install();
     const auto first = Get(endpoint, &IQOREndpointInfo::GetOpModeEnumerator);

@@ -73,6 +73,14 @@ TEST_F(ModeSelectionTest, AnotherEndpointsObjectOnlyNamesTheMode) {
     EXPECT_EQ(other.Stored(502), StoredValue());
 }
 
+TEST_F(ModeSelectionTest, AnObjectKeepsTheModeItFirstReadAsCurrent) {
+    const Endpoint endpoint = Install();
+    EXPECT_EQ(NameOf(CurrentMode(endpoint)), Music().Key());
+    Select(library.OpenEndpoint(), Movie().Key());
+    EXPECT_EQ(SetValue(FindMode(endpoint, Music().Key()), kBand5, 60), S_OK);
+    EXPECT_EQ(std::tuple(Band(502, 2), Band(502, 5)), std::tuple(kPlus3Db, kPlus6Db));
+}
+
 TEST_F(ModeSelectionTest, AModeTakesNoValueOverFromTheOneBefore) {
     const Endpoint endpoint = Install({Music(), Movie().With({{L"EFX:Orvix-Bypass Gain", L"-5"}})});
     Select(endpoint, Music().Key());

@@ -101,19 +101,38 @@ TEST_F(EndpointEnumeratorTest, KeepsEndpointsThatNameOurApoInItsRole) {
     std::transform(lowerCase.begin(), lowerCase.end(), lowerCase.begin(), towlower);
     const auto single = [](const GUID& apo) { return RawValue::Text(GuidText(apo)); };
     const auto list = [&](const GUID& apo) { return RawValue::MultiText({GuidText(apo), foreign}); };
+    // Texts that are not quite texts.
+    const auto ofType = [](DWORD type, Bytes data) { return RawValue{type, std::move(data)}; };
+    Bytes unterminated = single(kSfxApoClass).data;
+    unterminated.resize(unterminated.size() - 2);
+    Bytes oddLength = single(kSfxApoClass).data;
+    oddLength.push_back(0);
     const struct {
         int pid;
         RawValue value;
         bool kept;
     } cases[] = {
-        {5, single(kSfxApoClass), true},   {6, single(kMfxApoClass), true},
-        {7, single(kEfxApoClass), true},   {11, single(kOsfxApoClass), true},
-        {12, single(kOmfxApoClass), true}, {13, list(kSfxApoClass), true},
-        {14, list(kMfxApoClass), true},    {15, list(kEfxApoClass), true},
-        {19, list(kOsfxApoClass), true},   {20, list(kOmfxApoClass), true},
-        {5, single(kMfxApoClass), false},  {5, RawValue::Text(lowerCase), false},
-        {5, list(kSfxApoClass), false},    {13, single(kSfxApoClass), false},
-        {5, RawValue::Dword(1), false},    {13, RawValue::MultiText({foreign, GuidText(kSfxApoClass)}), false},
+        {5, single(kSfxApoClass), true},
+        {6, single(kMfxApoClass), true},
+        {7, single(kEfxApoClass), true},
+        {11, single(kOsfxApoClass), true},
+        {12, single(kOmfxApoClass), true},
+        {13, list(kSfxApoClass), true},
+        {14, list(kMfxApoClass), true},
+        {15, list(kEfxApoClass), true},
+        {19, list(kOsfxApoClass), true},
+        {20, list(kOmfxApoClass), true},
+        {5, single(kMfxApoClass), false},
+        {5, RawValue::Text(lowerCase), false},
+        {5, list(kSfxApoClass), false},
+        {13, single(kSfxApoClass), false},
+        {5, RawValue::Dword(1), false},
+        {13, RawValue::MultiText({foreign, GuidText(kSfxApoClass)}), false},
+        {5, ofType(REG_EXPAND_SZ, single(kSfxApoClass).data), true},
+        {5, RawValue::Text(std::wstring(300, L' ') + GuidText(kSfxApoClass)), true},
+        {5, ofType(REG_SZ, unterminated), false},
+        {5, ofType(REG_SZ, oddLength), false},
+        {13, ofType(REG_MULTI_SZ, single(kSfxApoClass).data), false},
     };
     std::vector<std::wstring> expected;
     int number = 0;
