@@ -325,6 +325,17 @@ TEST_F(UIStateTest, IsNotReplayedForAnIdThatIsPartOfTheEndpointsOwn) {
     EXPECT_EQ(Stored(114), StoredValue(part));
 }
 
+TEST_F(UIStateTest, NeedsAStoredSpeakerAndSwitchesOnlyAStoredAutomaticModeOn) {
+    speakers->Store(111, Text(L"ZIV4-Custom Audio"));
+    speakers->Store(114, Text(L"{00000000-0000-0000-0000-0000000000AA}"));
+    speakers->Store(120, Text(L"EFX:Orvix-Treble Level=80"));
+    speakers->Store(103, 0U);
+
+    endpoint = library.OpenEndpoint();
+    EXPECT_EQ(ValueOf(FindMode(endpoint, custom.Key()), kTrebleLevel), 50);
+    EXPECT_EQ(Stored(103), StoredValue(0U));
+}
+
 TEST_F(UIStateTest, IsReplayedOnceWhenTheEndpointHasANewIdentity) {
     const StoredValue ownId = Stored(114);
     const std::pair<uint32_t, const wchar_t*> saved[] = {
