@@ -94,6 +94,22 @@ TEST_F(EndpointTest, ReadsTheHeadsetStateWhereTheCodecsDriverLeavesIt) {
     }
 }
 
+TEST_F(EndpointTest, AnObjectKeepsItsVerdictOnTheCodecsVendor) {
+    Install();
+    const std::wstring own = speakers->PropertiesKey();
+    const wchar_t instance[] = L"{b3f8fa53-0004-438e-9003-51a46e139bfc},2";
+    machine.registry.Set(own, L"{1da5d803-d492-4edd-8c23-e0c0ffee7f0e},0", RawValue::Dword(3));
+    machine.registry.Set(own, instance, RawValue::Text(L"HDAUDIO\\VEN_1234"));
+    const Endpoint endpoint = library.OpenEndpoint();
+    LONG state = 7;
+    EXPECT_EQ(endpoint->get_HeadsetConnected(&state), S_FALSE);
+
+    machine.registry.Set(own, instance, RawValue::Text(L"HDAUDIO\\VEN_14F1"));
+    EXPECT_EQ(endpoint->get_HeadsetConnected(&state), S_FALSE);
+    EXPECT_EQ(library.OpenEndpoint()->get_HeadsetConnected(&state), S_OK);
+    EXPECT_EQ(state, 1);
+}
+
 TEST_F(EndpointTest, TuningModeIsAnnouncedButCreatesNoKey) {
     const std::wstring interfaceKey = L"Software\\QOR\\ZIV4x";
     const Endpoint endpoint = Install();
