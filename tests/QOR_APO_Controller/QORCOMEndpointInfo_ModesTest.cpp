@@ -127,8 +127,8 @@ protected:
                  Loud(L"ZIV4-Automatic", kSpeakers, -40),
                  // Would serve music too, but every kind of content has its mode before the walk gets here.
                  Loud(L"ZIV4-Music Live", kSpeakers, -45),
-                 // Only an all-in-one computer's internal speakers unfold.
-                 Loud(L"ZIV4-Music-AIOUnFold", kHeadphones, -51)};
+                 // Only an all-in-one computer's internal speakers unfold, whatever the mode is called.
+                 Loud(L"ZIV4-Music-AIOUnFold", kHeadphones, -51), Loud(L"ZIV4-Internal-AIOUnFold", kHeadphones, -52)};
         for (const wchar_t* name : {L"ZIV4-Voice", L"ZIV4-Far"}) {
             modes.emplace_back(Loud(name, kSpeakers, -35)).selector = L"dsp";
         }
@@ -175,7 +175,10 @@ TEST_F(AutoContentModeTest, EachKindOfContentGetsItsModeForTheCurrentSpeaker) {
     EXPECT_EQ(SwitchOnIn(L"ZIV4-Music", kHeadphones), (std::vector{-1, -1, -2, -3}));
     EXPECT_EQ(SwitchOnIn(L"ZIV4-Music-AIOUnFold", kSpeakers), (std::vector{-21, -21, -22, -23}));
     EXPECT_EQ(SwitchOnIn(L"ZIV4-Music-AIOUnFold", kHeadphones), (std::vector{-1, -1, -2, -3}));
+    EXPECT_EQ(SwitchOnIn(L"ZIV4-Internal-AIOUnFold", kHeadphones), (std::vector{-1, -1, -2, -3}));
     EXPECT_EQ(SwitchOnIn(L"ZIV4-Automatic", kSpeakers), (std::vector{-11, -11, -12, -13}));
+    // Notifications have no tuning of their own, and so the current one stays.
+    EXPECT_EQ(Blob(402).tuning.settings.lc.loudness, -40);
     EXPECT_EQ(std::tuple(Stored(201), Stored(204), Stored(205), Stored(202), Stored(111)),
               std::tuple(Text(L"ZIV4-Music"), Text(L"ZIV4-Music"), Text(L"ZIV4-Movie"), Text(L"ZIV4-Voice"),
                          Text(L"ZIV4-Automatic")));
