@@ -204,6 +204,21 @@ TEST_F(AutoContentModeTest, TheFarModeStandsInOnSpeakersWhileTheListenerIsFar) {
         EXPECT_EQ(SwitchOnIn(L"ZIV4-Automatic", kSpeakers), expected) << enable << option << sensor;
     }
     EXPECT_EQ(Stored(202), Text(L"ZIV4-Far"));
+
+    // While the adaptation is off, the user's option is not read; what was found last stays.
+    const auto set = [&](const wchar_t* name, uint32_t value) {
+        machine.registry.Set(L"Software\\QOR\\KOY", name, RawValue::Dword(value));
+    };
+    set(L"NearFarField", 1);
+    set(L"NFAOption", 2);
+    EXPECT_EQ(SwitchOnIn(L"ZIV4-Automatic", kSpeakers), nearField);
+    set(L"NFAEnable", 0);
+    set(L"NFAOption", 0);
+    EXPECT_EQ(SwitchOnIn(L"ZIV4-Automatic", kSpeakers), nearField);
+    set(L"NFAEnable", 1);
+    machine.registry.DeleteValue(L"Software\\QOR\\KOY", L"NFAOption");
+    EXPECT_EQ(SwitchOnIn(L"ZIV4-Automatic", kSpeakers), nearField);
+    set(L"NFAOption", 0);
     EXPECT_EQ(SwitchOnIn(L"ZIV4-Music", kHeadphones), (std::vector{-1, -1, -2, -3}));
 
     ASSERT_EQ(endpoint->SetConfig(kQORAPO_EPCfg_None), S_OK);
