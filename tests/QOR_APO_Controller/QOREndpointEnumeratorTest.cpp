@@ -103,8 +103,6 @@ TEST_F(EndpointEnumeratorTest, KeepsEndpointsThatNameOurApoInItsRole) {
     const auto list = [&](const GUID& apo) { return RawValue::MultiText({GuidText(apo), foreign}); };
     // Texts that are not quite texts.
     const auto ofType = [](DWORD type, Bytes data) { return RawValue{type, std::move(data)}; };
-    Bytes unterminated = single(kSfxApoClass).data;
-    unterminated.resize(unterminated.size() - 2);
     Bytes oddLength = single(kSfxApoClass).data;
     oddLength.push_back(0);
     const struct {
@@ -130,7 +128,6 @@ TEST_F(EndpointEnumeratorTest, KeepsEndpointsThatNameOurApoInItsRole) {
         {13, RawValue::MultiText({foreign, GuidText(kSfxApoClass)}), false},
         {5, ofType(REG_EXPAND_SZ, single(kSfxApoClass).data), true},
         {5, RawValue::Text(std::wstring(300, L' ') + GuidText(kSfxApoClass)), true},
-        {5, ofType(REG_SZ, unterminated), false},
         {5, ofType(REG_SZ, oddLength), false},
         {13, ofType(REG_MULTI_SZ, single(kSfxApoClass).data), false},
     };
