@@ -294,6 +294,8 @@ protected:
 TEST_F(BothDspsTest, TheSwitchAnswersWhatTheDspAskedForLastAnswered) {
     const Endpoint endpoint = InstallBoth();
     ASSERT_EQ(Get(endpoint, &IQOREndpointInfo4::GetDspOffloadPlatType), AMD);
+    // The APOs are told of an AMD binding only where no Intel DSP is bound.
+    EXPECT_EQ(Stored(142), StoredValue());
     const struct {
         Refusing refusing;
         LONG enable;
