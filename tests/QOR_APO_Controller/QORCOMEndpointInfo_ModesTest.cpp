@@ -354,6 +354,18 @@ TEST_F(UIStateTest, NeedsAStoredSpeakerAndSwitchesOnlyAStoredAutomaticModeOn) {
     EXPECT_EQ(Stored(103), StoredValue(0U));
 }
 
+TEST_F(UIStateTest, OnSpeakersAnOrdinaryModeTakesTheEqualiserOnly) {
+    speakers->Store(111, Text(L"ZIV4-Music"));
+    speakers->Store(113, Text(kSpeakers));
+    speakers->Store(114, Text(L"{00000000-0000-0000-0000-0000000000AA}"));
+    speakers->Store(130, Text(L"EFX:Orvix-GEQ Band5 Gain=-40"));
+    speakers->Store(136, Text(L"EFX:Orvix-PEREQ Hearing Test=-10;-20;"));
+
+    endpoint = library.OpenEndpoint();
+    const Mode mode = FindMode(endpoint, Music().Key());
+    EXPECT_EQ(std::tuple(ValueOf(mode, kBand5), TextOf(mode, kHearingTest)), std::tuple(-40, L"0;0;0;0;0;0;0;"));
+}
+
 TEST_F(UIStateTest, IsReplayedOnceWhenTheEndpointHasANewIdentity) {
     const StoredValue ownId = Stored(114);
     const std::pair<uint32_t, const wchar_t*> saved[] = {
