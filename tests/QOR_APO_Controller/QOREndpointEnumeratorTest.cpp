@@ -127,7 +127,7 @@ TEST_F(EndpointEnumeratorTest, KeepsEndpointsThatNameOurApoInItsRole) {
         {5, RawValue::Dword(1), false},
         {13, RawValue::MultiText({foreign, GuidText(kSfxApoClass)}), false},
         {5, ofType(REG_EXPAND_SZ, single(kSfxApoClass).data), true},
-        {5, RawValue::Text(std::wstring(300, L' ') + GuidText(kSfxApoClass)), true},
+        {5, RawValue::Text(std::wstring(8200, L' ') + GuidText(kSfxApoClass)), true},
         {5, ofType(REG_SZ, oddLength), false},
         {13, ofType(REG_MULTI_SZ, single(kSfxApoClass).data), false},
     };
