@@ -354,6 +354,15 @@ TEST_F(UIStateTest, NeedsAStoredSpeakerAndSwitchesOnlyAStoredAutomaticModeOn) {
     EXPECT_EQ(Stored(103), StoredValue(0U));
 }
 
+TEST_F(UIStateTest, NeedsAStoredModeToo) {
+    speakers->Store(113, Text(kHeadphones));
+    speakers->Store(114, Text(L"{00000000-0000-0000-0000-0000000000AA}"));
+    speakers->Store(120, Text(L"EFX:Orvix-Treble Level=80"));
+
+    endpoint = library.OpenEndpoint();
+    EXPECT_EQ(ValueOf(FindMode(endpoint, custom.Key()), kTrebleLevel), 50);
+}
+
 TEST_F(UIStateTest, OnSpeakersAnOrdinaryModeTakesTheEqualiserOnly) {
     speakers->Store(111, Text(L"ZIV4-Music"));
     speakers->Store(113, Text(kSpeakers));
