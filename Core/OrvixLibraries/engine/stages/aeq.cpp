@@ -121,8 +121,7 @@ OrvixResult orvixAeqSetBiquads(OrvixAeq* aeq, const OrvixAeqBiquadSet* biquads) 
     if (biquads->firOrder > static_cast<int32_t>(aeq->maxFirOrder)) {
         return kOrvixErrCommonRange;
     }
-    return biquads->order != 0 ? orvixBiquadCascadeSetSections(aeq->cascade, biquads->order, biquads->coeffs)
-                               : kOrvixOk;
+    return orvixBiquadCascadeSetSections(aeq->cascade, biquads->order, biquads->coeffs);
 }
 
 OrvixResult orvixAeqLoadFir(OrvixAeq* aeq, int32_t taps, uint32_t /*rate*/, uint16_t format, const int16_t* coeffs,

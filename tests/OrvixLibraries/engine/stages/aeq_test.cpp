@@ -55,7 +55,7 @@ TEST_F(Aeq, TheFirMatchesDirectConvolution) {
 TEST_F(Aeq, GainsFirBiquadsAndDelayAddUp) {
     const Signal taps = LoadFir(200);
     const float coeffs[] = {0.5F, 0.25F, -0.125F, 0.0F, 0.0F, 2.0F};
-    const OrvixAeqBiquadSet biquads{2, 199, coeffs};
+    const OrvixAeqBiquadSet biquads{2, 1023, coeffs};  // The FIR order is only checked, up to its largest.
     ASSERT_EQ(orvixAeqSetParam(aeq, kOrvixParamAeqCoeffs, &biquads), kOrvixOk);
     const OrvixAeqSettings settings{1, 16384, 8192, 0};
     ASSERT_EQ(orvixAeqSetParam(aeq, kOrvixParamAeqAll, &settings), kOrvixOk);
@@ -100,8 +100,10 @@ TEST_F(Aeq, RefusalsChangeNothing) {
     for (const auto& [id, value, result] : kRefused) {
         EXPECT_EQ(orvixAeqSetParam(aeq, id, &value), result);
     }
-    for (const OrvixAeqBiquadSet biquads : {OrvixAeqBiquadSet{25, 0, noise.data()}, {2, 1024, noise.data()}}) {
+    for (const OrvixAeqBiquadSet biquads :
+         {OrvixAeqBiquadSet{25, 0, noise.data()}, {0, 0, noise.data()}, {2, 1024, noise.data()}}) {
         EXPECT_EQ(orvixAeqSetParam(aeq, kOrvixParamAeqCoeffs, &biquads), kOrvixErrAeqBiquads);
+        EXPECT_EQ(orvixAeqSetBiquads(aeq, &biquads), kOrvixErrCommonRange);
     }
     EXPECT_EQ(orvixAeqLoadFir(aeq, 1025, 48000, 15, nullptr, scratch.Get()), kOrvixErrCommonRange);
     EXPECT_EQ(Run(noise), noise);

@@ -193,6 +193,18 @@ TEST(HardLimiter, AnticlipDrivesALoudProgrammeIntoTheSoftClip) {
     EXPECT_NEAR(Peak(LastQuarter(out)), 1.6 * (1 - 0.389), 0.01);  // A drive of 1.6 into the clip's curve.
 }
 
+TEST(HardLimiter, AnticlipDriveFallsWithTheAverageLevel) {
+    // A tone whose peaks stay below the limiting gives its peak level as the average a, and a drive of
+    // 1 + 3 * 0.2 * 0.01^(1 - a): 1.06 at a half, 1.019 at a quarter. The expected peaks are the clip's table read at
+    // the driven peak; the tone's peak falls on a sample, and the drive's exponential leaves errors near 1e-7.
+    for (const auto& [level, peak] : {std::pair{0.5, 0.47458069}, {0.25, 0.23720897}}) {
+        Limiter limiter;
+        orvixHardLimiterSetAnticlipEnable(limiter.stage, 1);
+        const Signal out = limiter.Run(Sine(1500, kDynamicsRate, 32768, level * kHeadroom));
+        EXPECT_NEAR(Peak(LastQuarter(out)), peak, 2e-5 * peak) << level;
+    }
+}
+
 TEST(HardLimiter, NeitherClipLetsANonFiniteSampleThrough) {
     Signal in = Noise(1024, kHeadroom);
     in[100] = NAN;
@@ -211,10 +223,14 @@ TEST(HardLimiter, RefusesWhatIsOutOfRange) {
         EXPECT_EQ(orvixHardLimiterProcess(limiter.stage, nullptr, nullptr, n, nullptr), kOrvixErrCommonRange);
     }
     EXPECT_EQ(orvixHardLimiterSetMaxGain(limiter.stage, 2048.01F), kOrvixErrCommonRange);
+    EXPECT_EQ(orvixHardLimiterSetMaxGain(limiter.stage, 0.00099F), kOrvixErrCommonRange);
     EXPECT_EQ(orvixHardLimiterSetMaxGain(limiter.stage, NAN), kOrvixErrCommonRange);
     EXPECT_EQ(orvixHardLimiterSetLowRelease(limiter.stage, 0.0F), kOrvixErrCommonRange);
     EXPECT_EQ(orvixHardLimiterSetAnticlipLevel(limiter.stage, 1.1F), kOrvixErrCommonRange);
     EXPECT_EQ(limiter.stage->maxGain, 256.0F);
+    EXPECT_EQ(orvixHardLimiterSetMaxGain(limiter.stage, 2048.0F), kOrvixOk);
+    EXPECT_EQ(orvixHardLimiterSetMaxGain(limiter.stage, 0.001F), kOrvixOk);
+    EXPECT_EQ(limiter.stage->maxGain, 0.001F);
 }
 
 TEST(PeakStaircase, AgreesWithAScanOfTheWindow) {

@@ -124,6 +124,33 @@ TEST(Lc, AJumpOfMoreThan4DbSpeedsTheAttackUp) {
     }
 }
 
+TEST(Lc, EachPresetSetsItsAttackAndReleaseTimes) {
+    // Settled on a tone, then one block 3.5 dB louder or 6 dB quieter: within the 4 dB margin, so neither follower is
+    // sped up. The attack follower takes (attack - 10) * 33 ms, the release follower twice the release parameter.
+    const struct {
+        uint32_t preset;
+        double attackMs;
+        double releaseMs;
+    } presets[] = {{0, (110 - 10) * 33, 2 * 6000}, {1, (90 - 10) * 33, 2 * 4000}, {2, (70 - 10) * 33, 2 * 2000}};
+    const Signal quiet = Tone(-20.9);
+    for (const auto& preset : presets) {
+        for (const double jump : {3.5, -6.0}) {
+            Leveller lc(1);
+            ASSERT_EQ(orvixLcSetPreset(lc.stage, preset.preset), kOrvixOk);
+            lc.Settle({quiet}, 5);
+            Signal next = Tone(-20.9 + jump);
+            next.resize(kOrvixLcBlock);
+            float& follower = jump > 0 ? lc.stage->attackEstimate : lc.stage->releaseEstimate;
+            const float before = follower;
+            lc.Run({next});
+            const double ms = jump > 0 ? preset.attackMs : preset.releaseMs;
+            const double expected = jump * (1 - std::exp(-kOrvixLcBlock / (48 * ms)));
+            // As in the test above, the K-weighting's ringing moves the step by up to 1 %.
+            EXPECT_NEAR((follower - before) / expected, 1, 0.02) << preset.preset << ", " << jump;
+        }
+    }
+}
+
 TEST(Lc, AJumpCountsFromTheEstimateNotFromTheFollowers) {
     // With the target at -10 the estimate may not fall below -40, while the attack follower settles on a tone near -46.
     // A block 7 dB louder is then 3 dB beyond the margin of the follower, and below the estimate: the attack keeps its

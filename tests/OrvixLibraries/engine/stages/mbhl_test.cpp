@@ -186,6 +186,45 @@ TEST(Mbhl, GivesTheLimiterTheBandFiltersOfItsRate) {
     }
 }
 
+TEST(Mbhl, ModeSetsTheLimitersReleaseFactors) {
+    Compressor mbhl;
+    for (const auto& [mode, highRelease] :
+         {std::pair{kOrvixMbhlImprovedEnvelope, 0.5F}, {kOrvixMbhlCompressorLimiter, 1.0F}, {kOrvixMbhlHlOnly, 1.0F}}) {
+        ASSERT_EQ(mbhl.Set(kOrvixParamMbhlMode, mode), kOrvixOk);
+        EXPECT_EQ(mbhl.stage->limiter->lowRelease, 0.05F) << mode;
+        EXPECT_EQ(mbhl.stage->limiter->midRelease, 0.35F) << mode;
+        EXPECT_EQ(mbhl.stage->limiter->highRelease, highRelease) << mode;
+    }
+    // A rate set-up applies the stored mode again.
+    mbhl.Set(kOrvixParamMbhlMode, kOrvixMbhlImprovedEnvelope);
+    mbhl.stage->limiter->highRelease = 1.0F;
+    orvixMbhlSelect44k(mbhl.stage);
+    EXPECT_EQ(mbhl.stage->limiter->highRelease, 0.5F);
+}
+
+TEST(Mbhl, SmoothersTakeTheirCoefficientsFromWholeSegmentsPerSecond) {
+    // At 44100 Hz a band updates 1378 times a second; the default attack of 5 ms and the decays of 1000, 500 and
+    // 200 ms, each also taken at a tenth, give these one-pole coefficients. 1378.125 updates would move each by 1e-4
+    // of itself. Each coefficient is one less a single-precision exponential near 1, which errs by up to 6e-8.
+    const std::array<std::array<float, 4>, kOrvixMbhlBands> expected = {{
+        {0.13509697F, 0.0072306264F, 0.0072306264F, 0.00072542616F},
+        {0.13509697F, 0.014408971F, 0.014408971F, 0.0014503261F},
+        {0.13509697F, 0.035634079F, 0.035634079F, 0.0036218722F},
+    }};
+    Compressor mbhl;
+    orvixMbhlSelect44k(mbhl.stage);
+    for (size_t band = 0; band < kOrvixMbhlBands; ++band) {
+        const auto& [quick, slow] = mbhl.stage->bands[band].params.smoothers;
+        const float got[] = {quick.attack, quick.release, slow.attack, slow.release};
+        for (size_t k = 0; k < expected[band].size(); ++k) {
+            EXPECT_NEAR(got[k], expected[band][k], 6e-8) << "band " << band << ", value " << k;
+        }
+        // Both count a gain more than 1.5 dB below the last one as an attack.
+        EXPECT_NEAR(quick.hysteresis, 0.8413951, 1e-7) << band;
+        EXPECT_NEAR(slow.hysteresis, 0.8413951, 1e-7) << band;
+    }
+}
+
 TEST(Mbhl, LargestBoostReachesTheLimiter) {
     Compressor mbhl;
     ASSERT_EQ(mbhl.Set(kOrvixParamMbhlBoost, 0x800000), kOrvixOk);

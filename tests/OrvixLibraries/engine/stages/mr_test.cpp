@@ -97,6 +97,27 @@ TEST(Mr, HighGainGlidesToItsValue) {
     EXPECT_NEAR(ToDb(AmplitudeAt(Samples(out).last(kFrames), 35000, 96000)), ToDb(0.125), 0.11);
 }
 
+TEST(Mr, HighGainGlidesUntilItIsWithinATenthOfADecibel) {
+    // Each merge of 512 high-band samples moves the applied gain 512 steps towards the wanted one, unless the wanted
+    // gain lies within 0.9886 to 1.0116 times the applied one. The glide therefore stops short of the wanted gain.
+    Splitter mr(96000);
+    float model = 1.0F;
+    for (const int32_t wanted : {kOrvixMrMaxHighGain / 2, kOrvixMrMaxHighGain}) {
+        ASSERT_EQ(orvixMrSetHighGain(mr.stage, wanted), kOrvixOk);
+        const float gain = static_cast<float>(wanted) * 0x1p-30F;
+        for (int block = 0; block < 60; ++block) {
+            if (gain < 0.9886 * model || gain > 1.0116 * model) {
+                for (int step = 0; step < kFrames / 2; ++step) {
+                    model = model * 0.9998F + gain * 0.00019997358F;
+                }
+            }
+            mr.Run(Signal(kFrames));
+            ASSERT_FLOAT_EQ(mr.stage->appliedGain, model) << gain << ", block " << block;
+        }
+        EXPECT_GT(std::abs(model - gain), 0.005F * gain);
+    }
+}
+
 TEST(Mr, ClampsAtFullScaleAndComesToRest) {
     Splitter mr(192000);
     EXPECT_EQ(Peak(mr.Run(Signal(kFrames, 0.6F), 2.0F)), 1.0);

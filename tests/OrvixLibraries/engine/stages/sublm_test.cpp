@@ -254,6 +254,13 @@ TEST(Sublm, ParameterRanges) {
     EXPECT_EQ(settings.unused, 7);
     EXPECT_EQ(orvixSublmGetParam(bass.stage, kOrvixParamSublmFilters, &settings), kOrvixWarnNotReadable);
     EXPECT_EQ(orvixSublmProcess(bass.stage, nullptr, 0, nullptr), kOrvixErrCommonRange);
+
+    // The setter itself takes levels from 1 to 2, both ends included.
+    EXPECT_EQ(orvixSublmSetLevel(bass.stage, 0), kOrvixOk);
+    EXPECT_EQ(orvixSublmSetLevel(bass.stage, 0x80000000), kOrvixOk);
+    EXPECT_EQ(orvixSublmSetLevel(bass.stage, 0x80000200), kOrvixErrCommonRange);  // The next level above 2.
+    EXPECT_EQ(orvixSublmGetBassLevel(bass.stage), 0x80000000U);
+    EXPECT_EQ(bass.stage->bassGain, 1.4F);
 }
 
 TEST(SublmTables, BuiltInSetsMeetTheirTunedValues) {
@@ -267,6 +274,34 @@ TEST(SublmTables, BuiltInSetsMeetTheirTunedValues) {
     ExpectSixDigits(set.shelf, {2.88032, -2.87445, 0.994125});
     ExpectSixDigits(Samples(std::bit_cast<std::array<float, 52>>(set)).last(7),
                     {40, 1.33352, 0.5, 0.8, 5.55556, 500, -1});
+}
+
+TEST(SublmTables, EachRateTakesItsMixFloorShelfAndSizes) {
+    const struct {
+        OrvixResult (*select)(OrvixSublm*);
+        uint32_t rate;
+        float mixFloor;
+        OrvixSublmFirstOrder shelf;
+    } rates[] = {
+        {orvixSublmSetRate32k, 32000, 0.33783785F, {1.0350206F, -0.81906003F, 0.85408068F}},
+        {orvixSublmSetRate44k, 44100, 0.34413257F, {0.99994767F, -0.75422680F, 0.83087891F}},
+        {orvixSublmSetRate48k, 48000, 0.36067238F, {1.0000215F, -0.79367340F, 0.85115188F}},
+    };
+    const float cutoffs[] = {40, 60, 80, 100, 120, 150, 200, 250, 300, 400, 500, 600};
+    for (const auto& rate : rates) {
+        Bass bass;
+        bass.stage->coefficientsChanged = 0;
+        ASSERT_EQ(rate.select(bass.stage), kOrvixOk);
+        EXPECT_EQ(bass.stage->sampleRate, rate.rate);
+        EXPECT_EQ(bass.stage->rateMixFloor, rate.mixFloor) << rate.rate;
+        EXPECT_EQ(bass.stage->rateShelf, rate.shelf) << rate.rate;
+        EXPECT_EQ(bass.stage->coefficientsChanged, 1U) << rate.rate;
+        EXPECT_EQ(bass.stage->rateSets, &orvixSublmBuiltInSets(rate.rate));
+        const OrvixSublmRateSets& sets = orvixSublmBuiltInSets(rate.rate);
+        for (size_t size = 0; size < sets.size(); ++size) {
+            EXPECT_EQ(sets[size].cutoffHz, cutoffs[size]) << rate.rate << " Hz, size " << size;
+        }
+    }
 }
 
 TEST(SublmTables, CurvesMeetTheirTunedValues) {
@@ -288,8 +323,11 @@ TEST(SublmTables, CurvesMeetTheirTunedValues) {
     ExpectSixDigits(row(0, 2.0F, 600), {-0.6914, -0.6367, -0.6055, -0.5977, -0.6289});
     ExpectSixDigits(row(1, 1.0F, 60), {-1.3320, -1.8711, -2.3633, -2.7852, -3.1602});
 
-    ExpectSixDigits(std::array{orvixSublmBassGain(0), orvixSublmBassGain(0.3335214F), orvixSublmBassGain(1)},
-                    {1, 1.030414, 1.4});
+    // At each corner of the first map, and between corners of both.
+    const float levels[] = {0, 0.05F, 0.1F, 0.2F, 0.3F, 0.33F, 0.3335214F, 0.4F, 0.7F, 1};
+    std::vector<float> gains;
+    std::transform(std::begin(levels), std::end(levels), std::back_inserter(gains), orvixSublmBassGain);
+    ExpectSixDigits(gains, {1, 1.005, 1.0125, 1.0226087, 1.0297826, 1.03, 1.030414, 1.0382353, 1.162, 1.4});
     const auto [lowest, highest] = std::minmax_element(kOrvixSublmFill.begin(), kOrvixSublmFill.end());
     ExpectSixDigits(std::array{*lowest, *highest, kOrvixSublmFill[0]}, {-1.6804292e-07, 2.9113693e-07, 1.5876446e-07});
 }

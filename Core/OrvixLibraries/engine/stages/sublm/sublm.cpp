@@ -22,6 +22,8 @@ constexpr uint32_t kDefaultLevel = 716231821;       // 0.3335.
 constexpr uint32_t kDefaultDynamics = 644245094;    // 0.3.
 constexpr uint32_t kDefaultHrmLevel = 0x7FFFFFFF;   // 1.
 
+constexpr float kMinLevel = 1.0F;
+constexpr float kMaxLevel = 2.0F;
 constexpr float kMinClipFloor = 0.001F;
 constexpr float kMaxClipFloor = 1601.0F;
 
@@ -164,7 +166,7 @@ OrvixResult orvixSublmSetBypassGain(OrvixSublm* sublm, int16_t q15) {
 
 OrvixResult orvixSublmSetLevel(OrvixSublm* sublm, uint32_t q31) {
     sublm->level = 1.0F + orvixFromQ31(q31);
-    if (sublm->level > 2.0F) {
+    if (sublm->level < kMinLevel || sublm->level > kMaxLevel) {
         return kOrvixErrCommonRange;
     }
     if (q31 != sublm->levelRaw) {
