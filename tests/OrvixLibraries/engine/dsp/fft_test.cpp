@@ -44,15 +44,29 @@ TEST(Fft, SizesAndRefusals) {
     EXPECT_EQ(orvixFftGetSize(24), 224U);
     EXPECT_EQ(orvixConvFilterGetSize(1024, 128), 8360U);
     EXPECT_EQ(orvixConvAccumGetSize(1024, 128), 8352U);
+    EXPECT_EQ(orvixFftGetScratchSize(256), 2056U);
+    EXPECT_EQ(orvixFftGetScratchSize(24), 392U);
     for (const uint32_t n : {8, 24}) {
         test::CallerBlock block(orvixFftGetSize(n));
         auto* fft = orvixAlignUp<OrvixFft>(block.Get());
         EXPECT_EQ(orvixFftInit(static_cast<OrvixFft*>(block.Get()), n), kOrvixErrAlignment);
-        EXPECT_EQ(orvixFftInit(fft, 4), kOrvixErrRange);
+        EXPECT_EQ(orvixFftInit(fft, 7), kOrvixErrRange);
         ASSERT_EQ(orvixFftInit(fft, n), kOrvixOk);
         EXPECT_EQ(orvixFftForward(fft, nullptr, nullptr, nullptr), kOrvixErrRange);
         EXPECT_EQ(orvixFftInverseOverlapAdd(fft, nullptr, nullptr, nullptr, nullptr), kOrvixErrRange);
     }
+}
+
+TEST(Convolver, RefusesAFilterWhosePartitionsAreNotAllTransformed) {
+    test::CallerBlock filterBlock(orvixConvFilterGetSize(256, 128));
+    test::CallerBlock accumulatorBlock(orvixConvAccumGetSize(256, 128));
+    auto* filter = orvixAlignUp<OrvixConvFilter>(filterBlock.Get());
+    auto* accumulator = orvixAlignUp<OrvixConvAccumulator>(accumulatorBlock.Get());
+    *filter = {};
+    ASSERT_EQ(orvixConvFilterInit(filter, 256, 128), kOrvixOk);
+    ASSERT_EQ(orvixConvAccumInit(accumulator, 256, 128), kOrvixOk);
+    const std::vector<OrvixComplex> spectrum(129, OrvixComplex{1, 0});
+    EXPECT_EQ(orvixConvAccumulate(accumulator, spectrum.data(), filter), kOrvixErrRange);
 }
 
 }  // namespace

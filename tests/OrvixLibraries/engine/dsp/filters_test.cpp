@@ -125,12 +125,27 @@ TEST(Filters, DcCutBlocksDcAndPassesAudio) {
     }
 }
 
+TEST(Filters, DirectFormOneFlushesOnlyItsLastOutput) {
+    const float coeffs[] = {0, 0, 1, 0, 0};
+    OrvixBiquadDf1 biquad{};
+    ASSERT_EQ(orvixBiquadDf1Init(&biquad, coeffs), kOrvixOk);
+    biquad = {1e-16F, 1e-16F, 1e-16F, 1e-16F, coeffs};
+    float sample = 0;
+    ASSERT_EQ(orvixBiquadDf1Process(&biquad, &sample, &sample, 0), kOrvixOk);
+    EXPECT_EQ(biquad.x1, 1e-16F);
+    EXPECT_EQ(biquad.x2, 1e-16F);
+    EXPECT_EQ(biquad.y1, 0.0F);
+    EXPECT_EQ(biquad.y2, 1e-16F);
+}
+
 TEST(Filters, ObjectsRefuseNullAndMisalignedMemory) {
     test::CallerBlock odd(32);
     EXPECT_EQ(orvixIirInit(static_cast<OrvixIirState*>(odd.Get()), nullptr), kOrvixErrAlignment);
     EXPECT_EQ(orvixBiquadDf1Init(static_cast<OrvixBiquadDf1*>(odd.Get()), nullptr), kOrvixErrAlignment);
     EXPECT_EQ(orvixIirInit(nullptr, nullptr), kOrvixErrNoMemory);
     EXPECT_EQ(orvixIirReset(nullptr), kOrvixErrArgument);
+    EXPECT_EQ(orvixBiquadDf1Init(nullptr, nullptr), kOrvixErrNoMemory);
+    EXPECT_EQ(orvixBiquadDf1Reset(nullptr), kOrvixErrArgument);
     OrvixIirState state{};
     EXPECT_EQ(orvixBiquadProcess(&state, nullptr, &state.s0, 1), kOrvixErrArgument);
 }
@@ -152,6 +167,11 @@ protected:
 
 TEST_F(BiquadCascade, PassesTheSignalUntilLoadedAndWhileDisabled) {
     EXPECT_EQ(orvixBiquadCascadeGetSize(6), 64U);
+    OrvixBiquadCascade* other = nullptr;
+    EXPECT_EQ(orvixBiquadCascadeCreate(&other, block.Get(), nullptr, nullptr, 0), kOrvixErrCommonRange);
+    EXPECT_EQ(other, nullptr);
+    test::CallerBlock smallest{orvixBiquadCascadeGetSize(1)};
+    EXPECT_EQ(orvixBiquadCascadeCreate(&other, smallest.Get(), nullptr, nullptr, 1), kOrvixOk);
     EXPECT_EQ(orvixBiquadCascadeSetSections(cascade, 7, coeffs.data()), kOrvixErrCommonRange);
     EXPECT_EQ(orvixBiquadCascadeSetSections(cascade, 0, coeffs.data()), kOrvixErrCommonRange);
     EXPECT_EQ(Run(noise), noise);

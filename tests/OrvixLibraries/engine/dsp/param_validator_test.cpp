@@ -20,6 +20,10 @@ TEST(ParamValidator, ChecksEachTypeByItsRule) {
     EXPECT_FALSE(Passes(stepped, std::array{3, 7})) << "steps count from 0";
     EXPECT_FALSE(Passes(stepped, std::array{7, 105}));
 
+    const OrvixParamDesc even{.type = kOrvixTypeInt32Range, .count = 1, .int32Range = {0, 10, 2}};
+    EXPECT_TRUE(Passes(even, 4));
+    EXPECT_FALSE(Passes(even, 3));
+
     const OrvixParamDesc wide{.type = kOrvixTypeInt64Range, .count = 1, .int64Range = {-5, 5, 1}};
     EXPECT_TRUE(Passes(wide, int64_t{-5}));
     EXPECT_FALSE(Passes(wide, int64_t{1} << 32));
@@ -32,6 +36,10 @@ TEST(ParamValidator, ChecksEachTypeByItsRule) {
     const OrvixParamDesc list{.type = kOrvixTypeInt64List, .count = 1, .int64List = {2, choices}};
     EXPECT_TRUE(Passes(list, choices[1]));
     EXPECT_FALSE(Passes(list, uint64_t{0}));
+    const uint32_t modes[] = {0, 1, 2, 3};
+    EXPECT_TRUE(Passes({.type = kOrvixTypeInt32List, .count = 1, .int32List = {4, modes}}, 3U));
+    EXPECT_FALSE(Passes({.type = kOrvixTypeInt32List, .count = 1, .int32List = {4, modes}}, 4U));
+    EXPECT_FALSE(Passes({.type = kOrvixTypeInt32List, .count = 1, .int32List = {0, modes}}, 0U));
 
     const OrvixParamDesc text{.type = kOrvixTypeText, .count = 0, .maxTextLength = 3};
     EXPECT_TRUE(Passes(text, "abc"));

@@ -113,10 +113,15 @@ TEST_F(Aeq, RefusalsChangeNothing) {
     EXPECT_EQ(orvixAeqGetParam(aeq, kOrvixParamAeqAll, &read), kOrvixOk);
     const OrvixAeqSettings expected{1, 32767, 32767, 32767, 77};
     EXPECT_EQ(memcmp(&read, &expected, sizeof(read)), 0);
+    EXPECT_EQ(orvixAeqGetParam(aeq, kOrvixParamAeqAll + 1, &read), kOrvixOk);
+    EXPECT_EQ(orvixAeqGetParam(aeq, kOrvixParamAeqEnable - 1, &read), kOrvixOk);
+    EXPECT_EQ(memcmp(&read, &expected, sizeof(read)), 0);
+    EXPECT_EQ(orvixAeqSetParam(nullptr, kOrvixParamAeqEnable, &read), kOrvixErrNullInstance);
 }
 
 TEST_F(Aeq, OnlyAnAllocatorHasRoomForALongerFir) {
     EXPECT_EQ(orvixAeqGetSize(kConfig), 23384U);
+    EXPECT_EQ(orvixAeqGetScratchSize(), 16392U);
     const uint32_t config[] = {24, 2047};
     EXPECT_EQ(orvixAeqCreate(&aeq, block.Get(), nullptr, nullptr, config), kOrvixErrNoMemory);
 
