@@ -205,6 +205,41 @@ TEST(HardLimiter, AnticlipDriveFallsWithTheAverageLevel) {
     }
 }
 
+TEST(HardLimiter, AverageLevelFollowsTheBlockPeaksOf12800SamplesByAtMostOnePercent) {
+    // Full scale for 400 blocks of 64, silence for 900, full scale for 200. The average is taken over the last 200
+    // block peaks of the delayed signal, and moves by at most 0.99009 or 1.01 of itself a block, never below 0.001.
+    // Expected values from a model of those rules; the float sums and powers stay within 1e-5 of them.
+    Limiter limiter;
+    const auto run = [&](size_t blocks, float level) { limiter.Run(Signal(blocks * 64, level * kHeadroom)); };
+    const auto average = [&] { return limiter.stage->state->averagePeak; };
+    run(400, 1);
+    run(60, 0);
+    EXPECT_NEAR(average(), 0.715, 1e-4);
+    run(140, 0);
+    EXPECT_NEAR(average(), 0.19028887, 1e-4 * 0.19);
+    run(700, 0);
+    EXPECT_EQ(average(), 0.001F);
+    run(100, 1);
+    EXPECT_NEAR(average(), 0.0026515183, 1e-4 * 0.0027);
+    run(100, 1);
+    EXPECT_NEAR(average(), 0.0071718634, 1e-4 * 0.0072);
+}
+
+TEST(HardLimiter, LoudnessTargetAveragesTheMeanSquareOf76800Samples) {
+    // The release target is the inverse RMS of the last 1200 blocks of the delayed signal. After 600 blocks of an RMS
+    // of 0.002 and 600 of 0.004 (on the chain's scale) it is 1 / sqrt(1e-5).
+    Limiter limiter;
+    orvixHardLimiterSetMaxGain(limiter.stage, 2048.0F);
+    // The delayed signal changes on a block edge; the last block is run on its own.
+    Signal in(1300 * 64 - kOrvixHardLimiterLatency, 0.002F);
+    in.resize(1899 * 64, 0.004F);
+    limiter.Run(in);
+    const OrvixGainCurve& curve = limiter.stage->state->curve;
+    const float gain = curve.gain;
+    limiter.Run(Signal(64, 0.004F));
+    EXPECT_NEAR(gain + curve.line.slope / curve.releaseRate, 316.22777, 0.05);
+}
+
 TEST(HardLimiter, NeitherClipLetsANonFiniteSampleThrough) {
     Signal in = Noise(1024, kHeadroom);
     in[100] = NAN;
@@ -219,6 +254,18 @@ TEST(HardLimiter, NeitherClipLetsANonFiniteSampleThrough) {
 
 TEST(HardLimiter, RefusesWhatIsOutOfRange) {
     Limiter limiter;
+    EXPECT_EQ(orvixHardLimiterGetSize(), 9768U);
+    OrvixHardLimiter fresh{};
+    orvixHardLimiterSetDefaults(&fresh);
+    EXPECT_EQ(fresh.maxGain, 1.0F);
+    for (const auto setRelease :
+         {orvixHardLimiterSetLowRelease, orvixHardLimiterSetMidRelease, orvixHardLimiterSetHighRelease}) {
+        EXPECT_EQ(setRelease(&fresh, 10.0F), kOrvixOk);
+        EXPECT_EQ(setRelease(&fresh, 10.01F), kOrvixErrCommonRange);
+        EXPECT_EQ(setRelease(&fresh, 0.001F), kOrvixOk);
+        EXPECT_EQ(setRelease(&fresh, 0.00099F), kOrvixErrCommonRange);
+    }
+    EXPECT_EQ(fresh.highRelease, 0.001F);
     for (const int32_t n : {-1, 47, 63, 1025}) {
         EXPECT_EQ(orvixHardLimiterProcess(limiter.stage, nullptr, nullptr, n, nullptr), kOrvixErrCommonRange);
     }

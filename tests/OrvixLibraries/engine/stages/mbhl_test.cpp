@@ -1,6 +1,7 @@
 #include "engine/stages/mbhl/mbhl.h"
 
 #include <array>
+#include <cstring>
 #include <functional>
 #include <numbers>
 
@@ -8,6 +9,7 @@
 #include "engine/dsp/butterworth.h"
 #include "engine/stages/hard_limiter/hard_limiter.h"
 #include "engine/stages/mbhl/distortion_prevention.h"
+#include "engine/stages/mbhl/mbhl_state.h"
 #include "support/AllocationCounter.h"
 
 namespace test {
@@ -131,6 +133,21 @@ TEST(Mbhl, AttackAndDecayTakeTheTimesThatWereSet) {
     }
 }
 
+TEST(Mbhl, AGainFallOfLessThan1Point5DbTakesTheRelease) {
+    // Settled 12 dB above the threshold, then 1 dB louder: the gain is to fall by 0.75 dB, less than the 1.5 dB that
+    // count as an attack, so the quick smoother takes it with its release of a tenth of the low decay, 100 ms. After
+    // 30 ms it has gone 26 % of the way; the attack of 5 ms would have gone all of it.
+    Signal in(24576, 0.5F * kHeadroom);
+    const float louder = 0.5F * kHeadroom * std::pow(10.0F, 1.0F / 20);
+    in.resize(24576 + 4800, louder);
+    Compressor mbhl(kOrvixMbhlCompressorLimiter);
+    const Signal out = mbhl.Run(in);
+    const size_t step = 24576 + 278;
+    const double before = out[step - 1] / 0.5;
+    const double after = out[step + 30 * 48] / (louder / kHeadroom);
+    EXPECT_NEAR(ToDb(before / after), 0.75 * (1 - std::exp(-0.3)), 0.05);
+}
+
 TEST(Mbhl, BandsSumFlatAndSplitWhereTheRecordSays) {
     Compressor mbhl(kOrvixMbhlImprovedEnvelope);
     mbhl.SetAllBands(kOrvixParamMbhlLowRatio, kUnityRatio);
@@ -184,6 +201,106 @@ TEST(Mbhl, GivesTheLimiterTheBandFiltersOfItsRate) {
         selectLimiter(&expected);
         EXPECT_EQ(mbhl.stage->limiter->bandFilters, expected.bandFilters) << mbhl.stage->sampleRate;
     }
+}
+
+TEST(Mbhl, StartsFromItsDefaults) {
+    CallerBlock block{orvixMbhlGetSize()};
+    EXPECT_EQ(orvixMbhlGetSize(), 18544U);
+    OrvixMbhl* mbhl = nullptr;
+    ASSERT_EQ(orvixMbhlCreate(&mbhl, block.Get(), nullptr, nullptr), kOrvixOk);
+    OrvixMbhlSettings settings{};
+    ASSERT_EQ(orvixMbhlGetParam(mbhl, kOrvixParamMbhlAll, &settings), kOrvixOk);
+    const OrvixMbhlSettings expected = {
+        .enable = 1,
+        .outputGain = 32767,
+        .anticlipEnable = 0,
+        .anticlipLevel = 0,
+        .attack = 5,
+        .decay = {1000, 500, 200},
+        .ratio = {0x10000000, 0x10000000, 0x10000000},
+        .mode = 0,
+        .boost = 0x800000,
+        .lowCross = 300,
+        .midCross = 2000,
+        .threshold = {0x10000000, 0x10000000, 0x10000000},
+        .makeup = {0x800000, 0x800000, 0x800000},
+        .distortionPrevention = 0,
+    };
+    EXPECT_EQ(std::memcmp(&settings, &expected, sizeof(settings)), 0);
+    EXPECT_EQ(mbhl->sampleRate, 0U);
+    EXPECT_EQ(mbhl->preGain, 0.5F);
+    EXPECT_EQ(mbhl->referenceLevel, 1.0F);
+    // The limiter's own defaults come last; a rate set-up then sends it the boost, at a reference level of 1.
+    EXPECT_EQ(mbhl->limiter->maxGain, 1.0F);
+    EXPECT_EQ(mbhl->limiter->anticlipLevel, 0.2F);
+    orvixMbhlSelect48k(mbhl);
+    EXPECT_EQ(mbhl->preGain, 1.0F);
+    EXPECT_NEAR(mbhl->limiter->maxGain, 8.0000076, 1e-6);
+}
+
+TEST(Mbhl, SettersAnswerWhatTheyClamped) {
+    Compressor mbhl;
+    EXPECT_EQ(orvixMbhlSetBoost(mbhl.stage, 4089), kOrvixErrCommonClamped);
+    EXPECT_EQ(mbhl.stage->boost, 0.0039F);
+    EXPECT_NEAR(mbhl.stage->limiter->maxGain, 0.0039 * 256, 1e-4);
+    EXPECT_EQ(orvixMbhlSetBoost(mbhl.stage, 0x100000), kOrvixOk);
+    for (const auto& [mode, stored] : {std::pair{-1, 0U}, {3, 2U}}) {
+        EXPECT_EQ(orvixMbhlSetMode(mbhl.stage, mode), kOrvixErrCommonRange);
+        EXPECT_EQ(mbhl.stage->mode, stored);
+    }
+    EXPECT_EQ(orvixMbhlSetReferenceLevel(mbhl.stage, 0.001F), kOrvixErrCommonClamped);
+    EXPECT_EQ(mbhl.stage->referenceLevel, 0.0017F);
+}
+
+TEST(Mbhl, StaticCurveOfEachSetting) {
+    // On the chain's reference level of 1/256; threshold, ratio and make-up as raw words.
+    const struct {
+        int32_t threshold;
+        int32_t ratio;
+        int32_t makeup;
+        std::array<float, 4> points;  ///< In and out of both points, dB.
+    } cases[] = {
+        {0x10000000, 0x10000000, 0x800000, {-66.226599F, -66.226598F, 100, -24.669948F}},
+        {0x10000000, 0x10000000, INT32_MAX, {-66.226599F, -18.061800F, 6.0205999F, 0}},  // Make-up clamped to 256.
+        {0x10000000, 0x10000000, 33554, {-66.226599F, -114.185399F, 100, -72.628749F}},  // Clamped to 0.004.
+        {4294968, 0x10000000, 0x800000, {-102.144198F, -102.144197F, 100, -51.608147F}},
+        {0x10000000, 0x50000000, 0x800000, {-66.226599F, -66.226598F, 100, -57.915268F}},
+    };
+    for (const auto& c : cases) {
+        Compressor mbhl;
+        ASSERT_EQ(mbhl.Set(kOrvixParamMbhlLowThreshold, c.threshold), kOrvixOk);
+        ASSERT_EQ(mbhl.Set(kOrvixParamMbhlLowRatio, c.ratio), kOrvixOk);
+        ASSERT_EQ(mbhl.Set(kOrvixParamMbhlLowMakeup, c.makeup), kOrvixOk);
+        const auto& [first, last] = mbhl.stage->bands[kOrvixMbhlLow].params.curve;
+        const float got[] = {first.inDb, first.outDb, last.inDb, last.outDb};
+        for (size_t k = 0; k < c.points.size(); ++k) {
+            EXPECT_NEAR(got[k], c.points[k], 1e-3) << c.threshold << ", " << c.ratio << ", " << c.makeup << ": " << k;
+        }
+    }
+}
+
+TEST(Mbhl, DetectorsHoldHalfAPeriodOf20Or400Hz) {
+    for (const auto& [select, windows] : {std::pair{&orvixMbhlSelect32k, std::array{25U, 25U, 4U}},
+                                          {&orvixMbhlSelect44k, std::array{34U, 34U, 4U}},
+                                          {&orvixMbhlSelect48k, std::array{37U, 37U, 4U}}}) {
+        Compressor mbhl;
+        select(mbhl.stage);
+        for (size_t band = 0; band < kOrvixMbhlBands; ++band) {
+            EXPECT_EQ(mbhl.stage->state->bands[band].window, windows[band]) << mbhl.stage->sampleRate << ", " << band;
+        }
+    }
+
+    // A crossover frequency starts the detector of the band above it afresh.
+    Compressor mbhl(kOrvixMbhlImprovedEnvelope);
+    mbhl.Run(Noise(1024, kHeadroom));
+    const auto held = [&](size_t band) { return Peak(mbhl.stage->state->bands[band].peaks); };
+    ASSERT_GT(std::min(held(kOrvixMbhlMid), held(kOrvixMbhlHigh)), 0.0);
+    ASSERT_EQ(mbhl.Set(kOrvixParamMbhlLowCross, 500), kOrvixOk);
+    EXPECT_EQ(held(kOrvixMbhlMid), 0.0);
+    EXPECT_GT(held(kOrvixMbhlHigh), 0.0);
+    ASSERT_EQ(mbhl.Set(kOrvixParamMbhlMidCross, 3000), kOrvixOk);
+    EXPECT_EQ(held(kOrvixMbhlHigh), 0.0);
+    EXPECT_GT(held(kOrvixMbhlLow), 0.0);
 }
 
 TEST(Mbhl, ModeSetsTheLimitersReleaseFactors) {
@@ -264,6 +381,14 @@ TEST(Mbhl, ParameterRanges) {
     EXPECT_EQ(orvixMbhlGetParam(mbhl.stage, kOrvixParamMbhlCrossovers, &word), kOrvixWarnNotReadable);
     EXPECT_EQ(mbhl.Set(kOrvixParamMbhlAll + 1, word), kOrvixErrArgument);
     EXPECT_EQ(orvixMbhlSetParam(nullptr, kOrvixParamMbhlEnable, &word), kOrvixErrNullInstance);
+
+    // The attack is every band's; it reads back from the low band.
+    ASSERT_EQ(mbhl.Set(kOrvixParamMbhlAttack, 7), kOrvixOk);
+    mbhl.stage->bands[kOrvixMbhlLow].attack = 9.0F;
+    EXPECT_EQ(orvixMbhlGetParam(mbhl.stage, kOrvixParamMbhlAttack, &word), kOrvixOk);
+    EXPECT_EQ(word, 9U);
+    EXPECT_EQ(mbhl.stage->bands[kOrvixMbhlMid].attack, 7.0F);
+    EXPECT_EQ(mbhl.stage->bands[kOrvixMbhlHigh].attack, 7.0F);
 }
 
 TEST(Mbhl, WholeRecordStopsAtTheFirstRefusal) {
