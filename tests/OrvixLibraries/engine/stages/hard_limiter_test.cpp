@@ -240,6 +240,20 @@ TEST(HardLimiter, LoudnessTargetAveragesTheMeanSquareOf76800Samples) {
     EXPECT_NEAR(gain + curve.line.slope / curve.releaseRate, 316.22777, 0.05);
 }
 
+TEST(HardLimiter, ResetKeepsTheAppliedGain) {
+    Limiter limiter;
+    limiter.Run(Noise(4096, kHeadroom));
+    OrvixGainCurve& curve = limiter.stage->state->curve;
+    const float applied = curve.applied;
+    ASSERT_GT(applied, 100.0F);
+    curve.gain = 7.0F;
+    ASSERT_EQ(orvixHardLimiterReset(limiter.stage), kOrvixOk);
+    EXPECT_EQ(curve.applied, applied);
+    EXPECT_EQ(curve.gain, 256.0F);
+    EXPECT_EQ(curve.releaseRate, 0.000225F);
+    EXPECT_EQ(limiter.stage->state->averagePeak, 1.0F);
+}
+
 TEST(HardLimiter, NeitherClipLetsANonFiniteSampleThrough) {
     Signal in = Noise(1024, kHeadroom);
     in[100] = NAN;

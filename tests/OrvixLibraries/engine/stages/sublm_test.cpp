@@ -232,6 +232,68 @@ TEST(Sublm, CustomSizePlaysTheRecordAndNeverAnUnusableOne) {
     EXPECT_EQ(runCustom({{OrvixSublmFilterBlob{}, kOrvixOk}}), Bass().Run(in));
 }
 
+TEST(Sublm, StartsFromItsDefaults) {
+    EXPECT_EQ(orvixSublmGetSize(), 4024U);
+    CallerBlock block{orvixSublmGetSize()};
+    OrvixSublm* sublm = nullptr;
+    ASSERT_EQ(orvixSublmCreate(&sublm, block.Get(), nullptr, nullptr), kOrvixOk);
+    EXPECT_EQ(sublm->enable, 1U);
+    EXPECT_EQ(sublm->mode, kOrvixSublmStereo);
+    EXPECT_EQ(sublm->inputGainRaw, 23167);
+    EXPECT_EQ(sublm->bypassGainRaw, 23167);
+    EXPECT_EQ(sublm->clipFloorRaw, 1048576U);
+    EXPECT_FLOAT_EQ(sublm->clipFloor, 1.0000010F);
+    EXPECT_EQ(sublm->speakerSize, 2U);
+    EXPECT_EQ(sublm->mixWeightRaw, 0x66666680U);
+    EXPECT_EQ(sublm->levelRaw, 716231821U);
+    EXPECT_FLOAT_EQ(sublm->level, 1.3335214F);
+    EXPECT_NEAR(sublm->bassGain, 1.030414, 1e-6);
+    EXPECT_EQ(sublm->dynamicsRaw, 644245094U);
+    EXPECT_EQ(sublm->hrmLevelRaw, 0x7FFFFFFFU);
+    EXPECT_EQ(sublm->hrmShape, 0U);
+    const std::array<int32_t, 3> orders = {sublm->orderA, sublm->orderB, sublm->orderC};
+    EXPECT_EQ(orders, (std::array{4, 4, 8}));
+    const std::array<uint32_t, 4> switches = {sublm->shelfEnable, sublm->postFilterEnable, sublm->lowPassEnable,
+                                              sublm->preFilterEnable};
+    EXPECT_EQ(switches, (std::array{1U, 1U, 1U, 1U}));
+    const std::array<float, 10> constants = {sublm->hpRatio,      sublm->extendedBass,  sublm->rectifierKnee,
+                                             sublm->customCutoff, sublm->normalisePeak, sublm->peakCountThreshold,
+                                             sublm->boostSpread,  sublm->mixAngle,      sublm->boostWeight,
+                                             sublm->unityGain};
+    EXPECT_EQ(constants, (std::array{0.5F, 5.56F, 0.0F, 500.0F, 1.3F, 0.125F, 0.35F, 0.75F, 1.5F, 1.0F}));
+    EXPECT_EQ(sublm->coefficientsChanged, 1U);
+    EXPECT_EQ(sublm->blobLoaded, 0U);
+    EXPECT_EQ(sublm->state->one.target, 1.0F);
+    EXPECT_EQ(sublm->state->one.gain, 3.0F);
+}
+
+TEST(Sublm, GainsOfEachBlockFollowTheLevelAndTheSpeakerSize) {
+    // The dry and harmonic gains and the make-up from the level's bass gain and the speaker's cut-off, at the sizes
+    // of 40, 80, 150, 300 and 600 Hz, for levels of 0.3335 and 0.7.
+    const struct {
+        uint32_t level;
+        uint32_t size;
+        float harmonicGain;
+        float dryGain;
+        float makeup;
+    } cases[] = {
+        {716231821, 0, -0.4191843F, 0.2045719F, 2.007759F},  {716231821, 2, -0.375886F, 0.2478702F, 1.840081F},
+        {716231821, 5, -0.2324085F, 0.2332329F, 1.730726F},  {716231821, 8, -0.1650047F, 0.3006366F, 1.51639F},
+        {716231821, 11, -0.1769416F, 0.2886997F, 1.560132F}, {1503238554, 0, -0.3717156F, 0.181406F, 2.364915F},
+        {1503238554, 2, -0.3333204F, 0.2198012F, 2.16741F},  {1503238554, 5, -0.2060904F, 0.2068214F, 2.038602F},
+        {1503238554, 8, -0.1463195F, 0.2665923F, 1.786138F},
+    };
+    for (const auto& c : cases) {
+        Bass bass(c.size);
+        ASSERT_EQ(orvixSublmSetLevel(bass.stage, c.level), kOrvixOk);
+        bass.Run(Noise(256, kLevel));
+        EXPECT_NEAR(bass.stage->harmonicGain, c.harmonicGain, 2e-6) << c.level << ", size " << c.size;
+        EXPECT_NEAR(bass.stage->dryGain, c.dryGain, 2e-6) << c.level << ", size " << c.size;
+        EXPECT_NEAR(bass.stage->bassMakeup, c.makeup, 1e-5) << c.level << ", size " << c.size;
+        EXPECT_FLOAT_EQ(bass.stage->bassMakeupInv, 1.0F / bass.stage->bassMakeup);
+    }
+}
+
 TEST(Sublm, ParameterRanges) {
     Bass bass;
     ExpectParamRanges(bass.stage, orvixSublmSetParam, orvixSublmGetParam,
@@ -261,6 +323,24 @@ TEST(Sublm, ParameterRanges) {
     EXPECT_EQ(orvixSublmSetLevel(bass.stage, 0x80000200), kOrvixErrCommonRange);  // The next level above 2.
     EXPECT_EQ(orvixSublmGetBassLevel(bass.stage), 0x80000000U);
     EXPECT_EQ(bass.stage->bassGain, 1.4F);
+
+    // The same level again changes nothing that would have to be worked out anew.
+    bass.stage->levelChanged = bass.stage->filtersChanged = 0;
+    EXPECT_EQ(orvixSublmSetLevel(bass.stage, 0x80000000), kOrvixOk);
+    EXPECT_EQ(bass.stage->levelChanged + bass.stage->filtersChanged, 0U);
+    EXPECT_EQ(orvixSublmSetMixWeight(bass.stage, 0x66666680), kOrvixOk);
+    EXPECT_EQ(bass.stage->levelChanged + bass.stage->filtersChanged, 0U);
+    EXPECT_EQ(orvixSublmSetMixWeight(bass.stage, 0x40000000), kOrvixOk);
+    EXPECT_EQ(bass.stage->levelChanged + bass.stage->filtersChanged, 2U);
+
+    // The clip floor takes 0.001 to 1601 times 1048575.
+    for (const auto& [raw, result] : {std::pair{1049U, kOrvixOk},
+                                      {1048U, kOrvixErrCommonRange},
+                                      {1678768575U, kOrvixOk},
+                                      {1678769000U, kOrvixErrCommonRange}}) {
+        EXPECT_EQ(orvixSublmSetClipFloor(bass.stage, raw), result) << raw;
+    }
+    EXPECT_EQ(bass.stage->clipFloorRaw, 1678768575U);
 }
 
 TEST(SublmTables, BuiltInSetsMeetTheirTunedValues) {
