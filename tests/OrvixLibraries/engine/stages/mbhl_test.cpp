@@ -487,6 +487,37 @@ TEST(DistortionPrevention, UnusableRecordCountsAsNone) {
     }
 }
 
+TEST(DistortionPrevention, DynamicCutFromTheAverageBandLevelAndItsShare) {
+    // Two analysis bands that pass the signal as it is, so each measures the block's energy E and their average level
+    // L is 10 log10(E). The cut's target is then 10^(q min(T - L, 0) / 20), with q = 10^((L + O) / 10) / E, at most
+    // 10; the smoother takes the new gain at once.
+    OrvixDpRecord record{.analysisBands = 2, .analysisPasses = {1, 1}, .mode = 1, .threshold = -4, .cutBands = 1};
+    record.analysisSections[0][0] = record.analysisSections[0][1] = {{1, 0, 0, 0, 0}};
+    record.cutSections[0][0] = {{1, 0, 0, 0, 0}};
+    record.weights[0] = kOrvixUnityQ15;
+    record.smoothers[0] = {0, INT32_MAX, INT32_MAX};
+    const uint32_t enable = 1;
+    for (const auto& [offset, target] : {std::pair{3, 0.6227424}, {20, 0.0931323}}) {
+        record.offset = offset;
+        OrvixDpState state;
+        ASSERT_EQ(orvixDpInit(&state, &record, 48000, 64, 1), kOrvixOk);
+        Signal signal(64, 0.1F);
+        Signal scratch(64);
+        float* channel = signal.data();
+        ASSERT_EQ(orvixDpAnalyse(&state, &enable, &channel, 48000, 64, 1, scratch.data()), kOrvixOk);
+        EXPECT_NEAR(state.signals[0].bandLevel, -1.9382003, 1e-5);
+        ASSERT_EQ(orvixDpPrepare(&state, &enable, &channel, &channel, 48000, 64, 1, scratch.data()), kOrvixOk);
+        EXPECT_NEAR(state.signals[0].cuts[0].target, target, 1e-5 * target) << offset;
+    }
+
+    record.mode = 2;
+    OrvixDpState state;
+    ASSERT_EQ(orvixDpInit(&state, &record, 48000, 64, 1), kOrvixOk);
+    Signal signal(64);
+    float* channel = signal.data();
+    EXPECT_EQ(orvixDpPrepare(&state, &enable, &channel, &channel, 48000, 64, 1, signal.data()), -10001);
+}
+
 TEST(DistortionPrevention, CutRampsOverOneBlock) {
     OrvixDpRecord record{.cutBands = 1, .floors = {1 << 30}};
     record.cutSections[0][0] = {{-1.0F}};  // Every frequency is the centre, where the response is the negated gain.

@@ -1,5 +1,6 @@
 #include "engine/stages/peak_limiter.h"
 
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -122,6 +123,45 @@ TEST_F(PeakLimiter, EnvelopeRisesFastThenSlowThenAtTheReleaseSpeed) {
         // slow step to the release falls between two samples, which moves the envelope by less than 6e-5.
         EXPECT_NEAR(limiter->envelopeRing[31], expected(samples), 6.5e-4) << samples;
     }
+}
+
+TEST_F(PeakLimiter, EachRateTakesItsStoredCoefficients) {
+    const struct {
+        OrvixResult (*setRate)(OrvixPeakLimiter*);
+        int32_t length;
+        std::array<uint32_t, 3> coefficients;  ///< Attack, slow attack, release.
+    } rates[] = {
+        {orvixPeakLimiterSetRate192k, 128, {0x3D4FDF80, 0x38DA8000, 0x385A8000}},
+        {orvixPeakLimiterSetRate96k, 64, {0x3DCA9920, 0x395A7000, 0x38DA8000}},
+        {orvixPeakLimiterSetRate48k, 32, {0x3E4093C4, 0x39DA6800, 0x395A7000}},
+    };
+    for (const auto& rate : rates) {
+        ASSERT_EQ(rate.setRate(limiter.get()), kOrvixOk);
+        EXPECT_EQ(limiter->segmentLength, rate.length);
+        EXPECT_EQ(limiter->averageLength, rate.length);
+        const std::array<uint32_t, 3> got = {std::bit_cast<uint32_t>(limiter->attackCoef),
+                                             std::bit_cast<uint32_t>(limiter->slowAttackCoef),
+                                             std::bit_cast<uint32_t>(limiter->releaseCoef)};
+        EXPECT_EQ(got, rate.coefficients) << rate.length;
+    }
+    EXPECT_EQ(limiter->ceiling, 1.0F);
+    EXPECT_EQ(limiter->kneeCeiling, 1.0F);
+    EXPECT_EQ(limiter->threshold, 0.99F);
+}
+
+TEST_F(PeakLimiter, EnvelopeIsKeptInWholeStepsOf2ToTheMinus23) {
+    // From rest the first sample's envelope is the attack's share of the peak, truncated to a whole step.
+    const Signal in(32, 0.1F);
+    Run({in, in}, 32);
+    const float share = std::bit_cast<float>(0x3E4093C4U) * 0.1F;
+    EXPECT_EQ(limiter->envelopeRing[0], std::trunc(share * 8388608.0F) / 8388608.0F);
+    EXPECT_NE(limiter->envelopeRing[0], share);
+
+    float clamped[2];
+    const float nan[] = {std::numeric_limits<float>::quiet_NaN(), -std::numeric_limits<float>::quiet_NaN()};
+    orvixPeakLimiterClampCopy(nan, clamped, 2, 0.5F);
+    EXPECT_EQ(clamped[0], -0.5F);
+    EXPECT_EQ(clamped[1], -0.5F);
 }
 
 TEST_F(PeakLimiter, RecoversFromAbsurdInput) {
