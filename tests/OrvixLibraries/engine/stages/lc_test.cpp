@@ -1,5 +1,7 @@
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 #include "lc_fixture.h"
@@ -122,6 +124,154 @@ TEST(Lc, AJumpOfMoreThan4DbSpeedsTheAttackUp) {
         // the step by up to 1 %. A margin of 3 dB or 5 dB would move it by 25 % or more.
         EXPECT_NEAR((lc.stage->lastGainDb - before) / expected, 1, 0.02) << jump;
     }
+
+    // With look-ahead a jump of more than 2 dB beyond the margin divides by 1 + 2 d instead, and the attack and the
+    // release take 10 ms more. The release is divided by 1 + d^2 or 1 + 2 d too.
+    for (const uint32_t lookAhead : {0U, 1U}) {
+        Leveller lc(1);
+        orvixLcSetLookAhead(lc.stage, lookAhead);
+        lc.Settle({quiet}, 30);
+        Signal loud = Tone(-20.9 + 7);
+        loud.resize(kOrvixLcBlock);
+        const float attackBefore = lc.stage->attackEstimate;
+        const float releaseBefore = lc.stage->releaseEstimate;
+        lc.Run({loud});
+        const double speedUp = lookAhead != 0 ? 1 + 2 * 3 : 1 + 3 * 3;
+        const double extraMs = lookAhead != 0 ? 10 : 0;
+        const auto step = [](double ms) { return 7 * (1 - std::exp(-kOrvixLcBlock / (48 * ms))); };
+        EXPECT_NEAR((lc.stage->attackEstimate - attackBefore) / step((70 - 10) * 33 / speedUp + extraMs), 1, 0.02)
+            << lookAhead;
+        EXPECT_NEAR((lc.stage->releaseEstimate - releaseBefore) / step(2 * 2000 / speedUp + extraMs), 1, 0.02)
+            << lookAhead;
+    }
+}
+
+TEST(Lc, ABlockFarAboveTheFloorSpeedsTheAttackToo) {
+    // Below the gate the estimate stays at -24 while the floor rises to the block's loudness, near -60. A block at
+    // -45 is below the estimate, so only its 15 dB above the floor count: 7 dB beyond the margin of 8 divide the
+    // attack's time by 1 + 7^2.
+    Leveller lc(1);
+    lc.Settle({Tone(-56.9)}, 2);
+    ASSERT_NEAR(lc.stage->adaptiveFloor, -60, 0.1);
+    ASSERT_EQ(lc.stage->estimate, -24);
+    Signal block = Tone(-41.9);
+    block.resize(kOrvixLcBlock);
+    const float before = lc.stage->attackEstimate;
+    lc.Run({block});
+    const double expected = -21 * (1 - std::exp(-kOrvixLcBlock / (48 * (70 - 10) * 33 / 50.0)));
+    EXPECT_NEAR((lc.stage->attackEstimate - before) / expected, 1, 0.03);
+}
+
+TEST(Lc, StartsFromItsInitialValues) {
+    const uint32_t channels = 1;
+    CallerBlock block(orvixLcGetSize(&channels));
+    OrvixLc* lc = nullptr;
+    ASSERT_EQ(orvixLcCreate(&lc, block.Get(), nullptr, &channels), kOrvixOk);
+    EXPECT_EQ(lc->sampleRate, 44100U);
+    const std::array<int32_t, 14> words = {lc->enable,      lc->targetLoudness,  lc->maxLevel,      lc->maxBoost,
+                                           lc->cutDeadBand, lc->boostDeadBand,   lc->presetRank,    lc->gateLevel,
+                                           lc->attackParam, lc->releaseParam,    lc->protectMargin, lc->protectRaw,
+                                           lc->eqAmountRaw, lc->limiterThreshold};
+    EXPECT_EQ(words, (std::array{1, -24, 32767, 30, 0, 0, 5, -50, 70, 1500, 4, 16384, 0, -2}));
+    const std::array<uint32_t, 4> switches = {lc->limiterEnable, lc->meterEnable, lc->lookAhead, lc->lookAheadMirror};
+    EXPECT_EQ(switches, (std::array{1U, 1U, 1U, 1U}));
+    const std::array<float, 9> values = {lc->strength,      lc->protectRatio,    lc->hysteresis,
+                                         lc->adaptiveFloor, lc->releaseEstimate, lc->attackEstimate,
+                                         lc->estimate,      lc->currentGain,     lc->calibration};
+    EXPECT_EQ(values, (std::array{1.0F, 16384 / 32767.0F, 0.5F, -70.0F, -24.0F, -24.0F, -24.0F, 0.0F, 0.0F}));
+    EXPECT_EQ(lc->loudnessHistory, (std::array<float, 9>{-24, -24, -24, -24, -24, -24, -24, -24, -24}));
+    // Every channel's limiter at the calibration less 2 dB, releasing half its range in a second.
+    EXPECT_FLOAT_EQ(lc->limiterState[0].threshold, std::pow(10.0F, -2.0F / 20));
+    EXPECT_FLOAT_EQ(lc->limiterState[0].releaseStep, 500.0F / (44100 * 1000.0F));
+    EXPECT_EQ(lc->limiterState[0].gain, 1.0F);
+}
+
+TEST(Lc, EachPresetSetsItsWholeRow) {
+    const struct {
+        int32_t rank;
+        float hysteresis;
+        int32_t attack;
+        int32_t release;
+        int32_t protectRaw;
+        float protectRatio;
+    } rows[] = {{10, 1.0F, 110, 6000, 8192, 0.25000763F},
+                {5, 0.5F, 90, 4000, 12451, 0.37998596F},
+                {0, 0.0F, 70, 2000, 16384, 0.50001526F}};
+    Leveller lc(1);
+    for (uint32_t preset = 0; preset < std::size(rows); ++preset) {
+        lc.stage->cutDeadBand = lc.stage->boostDeadBand = 3;
+        lc.stage->maxBoost = lc.stage->gateLevel = lc.stage->maxLevel = 0;
+        lc.stage->strength = 0.5F;
+        ASSERT_EQ(orvixLcSetPreset(lc.stage, preset), kOrvixOk);
+        const auto& row = rows[preset];
+        EXPECT_EQ(lc.stage->preset, preset);
+        EXPECT_EQ(lc.stage->presetRank, row.rank);
+        EXPECT_EQ(lc.stage->hysteresis, row.hysteresis);
+        EXPECT_EQ(lc.stage->attackParam, row.attack);
+        EXPECT_EQ(lc.stage->releaseParam, row.release);
+        EXPECT_EQ(lc.stage->protectRaw, row.protectRaw);
+        EXPECT_FLOAT_EQ(lc.stage->protectRatio, row.protectRatio);
+        const std::array<int32_t, 6> common = {lc.stage->protectMargin, lc.stage->cutDeadBand, lc.stage->boostDeadBand,
+                                               lc.stage->maxBoost,      lc.stage->gateLevel,   lc.stage->maxLevel};
+        EXPECT_EQ(common, (std::array{5, 0, 0, 30, -50, 32767})) << preset;
+        EXPECT_EQ(lc.stage->strength, 1.0F);
+    }
+}
+
+TEST(Lc, EachRateTakesItsWeightingFiltersAndShelfCorners) {
+    using Coeffs = std::array<float, 5>;  // a1, a2, b0, b1, b2.
+    const struct {
+        uint32_t rate;
+        float tanLow;
+        float tanHigh;
+        std::array<Coeffs, 3> sets;  ///< Both weighting stages, then the third.
+    } rates[] = {
+        {32000,
+         0.049126852F,
+         0.41421357F,
+         {{{-1.53887641F, 0.626846135F, 1.51121187F, -2.46468115F, 1.04143906F},
+           {-1.98508F, 0.985135674F, 0.997511744F, -1.99502349F, 0.997511744F},
+           {-1.67605412F, 0.679643035F, 1.47993135F, -2.64919734F, 1.1692661F}}}},
+        {44100,
+         0.035634037F,
+         0.29292318F,
+         {{{-1.6635282F, 0.712496161F, 1.53087449F, -2.65083504F, 1.16892862F},
+           {-1.98916268F, 0.989192009F, 0.999556661F, -1.99911332F, 0.999556661F},
+           {-1.75362551F, 0.755612433F, 1.50828695F, -2.77954054F, 1.27125359F}}}},
+        {48000,
+         0.03273661F,
+         0.2679492F,
+         {{{-1.69065928F, 0.732480764F, 1.5351249F, -2.69169617F, 1.19839287F},
+           {-1.99004745F, 0.99007225F, 1.0F, -2.0F, 1.0F},
+           {-1.77131832F, 0.77301389F, 1.51455545F, -2.80894923F, 1.29439366F}}}},
+    };
+    Leveller lc(2);
+    for (const auto& rate : rates) {
+        ASSERT_EQ(orvixLcSetRate(lc.stage, rate.rate), kOrvixOk);
+        EXPECT_EQ(lc.stage->tanLow, rate.tanLow);
+        EXPECT_EQ(lc.stage->tanHigh, rate.tanHigh);
+        for (uint32_t c = 0; c < 2; ++c) {
+            const OrvixLcChannel& channel = *lc.stage->channel[c];
+            const OrvixBiquadDf1* filters[] = {&channel.kWeighting[0], &channel.kWeighting[1], &channel.spare};
+            for (size_t k = 0; k < std::size(filters); ++k) {
+                Coeffs bound;
+                std::copy_n(filters[k]->coeffs, bound.size(), bound.begin());
+                EXPECT_EQ(bound, rate.sets[k]) << rate.rate << ", channel " << c << ", set " << k;
+            }
+        }
+    }
+}
+
+TEST(Lc, SilenceAndTheQuietestBlocksMeasureFromTheirCalibration) {
+    // A tone near 1 kHz measures its mean square; from 1e-10 down a block counts as -100.691 before calibration.
+    Leveller lc(1);
+    orvixLcSetCalibration(lc.stage, -48164);
+    const auto measure = [&](const Signal& in) {
+        lc.Run({in});
+        return lc.stage->loudnessHistory[0];
+    };
+    EXPECT_NEAR(measure(Tone(-87)), -90 + 48.164, 0.15);  // A mean square of 1e-9.
+    EXPECT_FLOAT_EQ(measure(Signal(6144)), -100.691F + 48.164F);
 }
 
 TEST(Lc, EachPresetSetsItsAttackAndReleaseTimes) {
@@ -177,7 +327,11 @@ TEST(Lc, FloorFallsSlowlyFor3SecondsThenFaster) {
         lc.Settle({Tone(-20)}, 5);
         Signal louder = Tone(-14);  // Above the floor, which starts the hold afresh.
         louder.resize(kOrvixLcBlock);
+        const double below = lc.stage->adaptiveFloor;
         lc.Run({louder});
+        // Rising, it takes a time constant of 48 ms.
+        const double rise = 1 - std::exp(-1.0 * kOrvixLcBlock / (rate * 0.048));
+        EXPECT_NEAR(lc.stage->adaptiveFloor, below + (lc.stage->loudnessHistory[0] - below) * rise, 1e-3) << rate;
         const double start = lc.stage->adaptiveFloor + 70;
         const uint32_t heldBlocks = rate * 3 / kOrvixLcBlock;
         const double blockSeconds = kOrvixLcBlock / static_cast<double>(rate);
@@ -245,6 +399,10 @@ TEST(Lc, RefusesWhatIsOutOfRange) {
     EXPECT_EQ(lc.stage->targetLoudness, -30);
     EXPECT_EQ(orvixLcSetParam(lc.stage, kOrvixParamLcAll + 1, &settings), kOrvixWarnUnknownParam);
     EXPECT_EQ(orvixLcSetLayout(lc.stage, 5), kOrvixErrRange);
+    EXPECT_EQ(orvixLcSetLimiterThreshold(lc.stage, -21), kOrvixErrRange);
+    EXPECT_EQ(orvixLcSetLimiterThreshold(lc.stage, 1), kOrvixErrRange);
+    EXPECT_EQ(orvixLcSetLimiterThreshold(lc.stage, -20), kOrvixOk);
+    EXPECT_EQ(lc.stage->limiterThreshold, -20);
     EXPECT_EQ(orvixLcSetRate(lc.stage, 96000), kOrvixErrRange);
     EXPECT_EQ(orvixLcSetRate(nullptr, 48000), kOrvixErrNoMemory);
     float scratch = 0;

@@ -1,6 +1,10 @@
 #include "engine/stages/mr/mr.h"
 
+#include <tuple>
+#include <vector>
+
 #include "dynamics_support.h"
+#include "engine/stages/mr/half_band.h"
 
 namespace test {
 namespace {
@@ -132,6 +136,37 @@ TEST(Mr, PassesThroughWhenDisabledOrAtLowRates) {
     EXPECT_EQ(disabled.Run(in), in);
 }
 
+TEST(Mr, StartsFromItsDefaultsWithTheRecordsOfEachMode) {
+    EXPECT_EQ(orvixMrGetSize(), 76608U);
+    EXPECT_EQ(orvixMrGetScratchSize(), 8248U);
+    Splitter mr(96000);
+    ASSERT_EQ(orvixMrInit(mr.stage), kOrvixOk);
+    EXPECT_EQ(mr.stage->highGainRaw, 760150997);
+    EXPECT_FLOAT_EQ(mr.stage->highGain, 0.70794576F);
+    EXPECT_EQ(mr.stage->filterMode, 1U);
+    EXPECT_EQ(mr.stage->gainRaw, 32767);
+
+    using Record = std::vector<float>;
+    const auto record = [](const OrvixAllPassRecord& r) { return Record(r.c.begin(), r.c.begin() + r.sections); };
+    const Record r1 = {0.0626976341F, 0.879616141F, 0.43760702F};
+    const Record r2 = {0.225991592F, 0.657543957F};
+    const Record r3 = {0.0453621633F, 0.708064139F, 0.33714968F};
+    const Record r4 = {0.168087482F, 0.897445619F, 0.522377849F};
+    const Record r5 = {0.0495510362F, 0.426736683F};
+    const Record r6 = {0.193570331F, 0.767070055F};
+    for (const auto& [mode, a, b] : {std::tuple{0U, r1, r2}, {1U, r3, r4}}) {
+        ASSERT_EQ(orvixMrSetFilterMode(mr.stage, mode), kOrvixOk);
+        for (const OrvixHalfBand* stage : {&mr.stage->splitLow, &mr.stage->mergeLow}) {
+            EXPECT_EQ(record(stage->design->a), a) << mode;
+            EXPECT_EQ(record(stage->design->b), b) << mode;
+        }
+        for (const OrvixHalfBand* stage : {&mr.stage->splitHigh, &mr.stage->mergeHigh}) {
+            EXPECT_EQ(record(stage->design->a), r5) << mode;
+            EXPECT_EQ(record(stage->design->b), r6) << mode;
+        }
+    }
+}
+
 TEST(Mr, RefusesWhatIsOutOfRange) {
     Splitter mr(96000);
     ExpectParamRanges(
@@ -139,6 +174,9 @@ TEST(Mr, RefusesWhatIsOutOfRange) {
         {{0x10016370, 0, 1, -229000}, {0x10016371, 0, 1, -228999}, {0x10016372, 0, 32767, -228998, true}});
     EXPECT_EQ(orvixMrSetHighDelay(mr.stage, 2049), kOrvixErrRange);
     EXPECT_EQ(orvixMrSetHighGain(mr.stage, 33953), kOrvixErrRange);
+    EXPECT_EQ(orvixMrSetHighGain(mr.stage, 33954), kOrvixOk);
+    EXPECT_EQ(orvixMrSetHighGain(mr.stage, kOrvixMrMaxHighGain + 1), kOrvixErrRange);
+    EXPECT_EQ(orvixMrSetHighDelay(mr.stage, 2048), kOrvixOk);
     EXPECT_EQ(orvixMrSetHighGain(nullptr, 33954), kOrvixErrNoMemory);
     EXPECT_EQ(orvixMrMerge(mr.stage, nullptr, nullptr, kFrames, nullptr), kOrvixErrNoMemory);
     OrvixMr* other = nullptr;
