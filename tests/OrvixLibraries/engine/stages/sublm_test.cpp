@@ -4,6 +4,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <numeric>
 
 #include "dynamics_support.h"
 #include "engine/stages/sublm/sublm_state.h"
@@ -195,6 +196,78 @@ TEST(Sublm, TheLookAheadHoldFadesByAFifthOfAPercentPerSample) {
     const double expected = std::pow(0.9982, 4 * 256);
     EXPECT_NEAR(state.one.hold / one, expected, 1e-4 * expected);
     EXPECT_NEAR(state.two.hold / two, expected, 1e-4 * expected);
+}
+
+/// The mean of a block ring, read after the block has entered its own value.
+template <class Ring>
+double MeanOf(const Ring& ring) {
+    return std::accumulate(ring.values.begin(), ring.values.end(), 0.0) / ring.values.size();
+}
+
+TEST(Sublm, TargetsAndTheClipLevelFollowTheirBlockMeasurements) {
+    // Quiet noise, a loud pattern with a local maximum at every other sample, then silence: each block's first-stage
+    // target, the second stage's exponent and the generator's clip level, worked out from the rings that the block
+    // has just filled, by the rules of each.
+    Signal dense(256);
+    for (size_t i = 0; i < dense.size(); ++i) {
+        dense[i] = i % 2 == 0 ? 1.5F : -0.75F;
+    }
+    for (const uint32_t mode : {kOrvixSublmStereo, kOrvixSublmMono}) {
+        Bass bass(2, mode);
+        orvixSublmSetDynamics(bass.stage, INT32_MAX);  // A cap of 6.
+        const OrvixSublm& sublm = *bass.stage;
+        const OrvixSublmState& state = *sublm.state;
+        double target = 0;
+        double exponent = 1;
+        double clipLevel = 0;
+        for (int block = 0; block < 150; ++block) {
+            const Signal in = block < 40 ? Noise(256, kLevel, block) : block < 110 ? dense : Signal(256);
+            const float gainBefore = state.one.gain;
+            bass.Run(in);
+            SCOPED_TRACE(testing::Message() << "mode " << mode << ", block " << block);
+
+            // First stage: from the bass make-up and the cap on first use, up by 0.5 % or down by 0.1 % a block.
+            target = block == 0 ? std::max<double>(sublm.bassMakeup, 6.0) : target;
+            const double averagePeak = MeanOf(state.blockPeaks);
+            const int32_t maxima =
+                std::accumulate(state.buffers->peakCounts.values.begin(), state.buffers->peakCounts.values.end(), 0);
+            if (maxima >= 3501 || averagePeak <= 1e-8) {
+                target = std::max(1.0, target * 0.999);
+            } else {
+                target = std::min({1 / averagePeak, 6.0, target * 1.005});
+            }
+            const float held = Peak(state.buffers->clipHistory);
+            if (held != 0 && target > 1 / held) {
+                target = 0.9999 / held;
+            }
+            ASSERT_NEAR(state.one.target, target, 2e-5 * target);
+            target = state.one.target;
+            if (block < 40 && block > 2) {
+                // Quiet: no peak holds the gain back, so it moves by 0.00015 of the way a sample.
+                ASSERT_NEAR(state.one.gain, gainBefore + 256 * 0.00015 * (state.one.target - gainBefore), 1e-4);
+            }
+
+            // Second stage: towards 1 - 1.1 times its average peak, by 0.1 % a block, not below 0.4.
+            const double wanted = 1 - 1.1 * MeanOf(state.buffers->blockPeaksTwo);
+            const double from = wanted < 0 ? 1 : exponent;
+            exponent = std::max(0.4, std::clamp(wanted, from * 0.999, from * 1.001));
+            ASSERT_NEAR(state.exponent, exponent, 1e-5);
+            exponent = state.exponent;
+
+            // The generator's ceiling, from the average of its last ten block peaks.
+            double ceiling = 0;
+            for (size_t c = 0; c < (mode == kOrvixSublmStereo ? 2U : 1U); ++c) {
+                const double average = MeanOf(state.generatorPeaks[c]);
+                const double own = mode == kOrvixSublmStereo
+                                       ? std::max(average == 0 ? 1e-4 : average / 1.3, sublm.clipFloor / 10000.0)
+                                       : 1 / (average == 0 ? 10000 : std::min(10000.0, 1.3 / average));
+                ceiling = std::max(ceiling, own);
+            }
+            clipLevel = ceiling * 0.02 + clipLevel * 0.98;
+            ASSERT_NEAR(state.clipLevel, clipLevel, 1e-5 * clipLevel);
+            clipLevel = state.clipLevel;
+        }
+    }
 }
 
 TEST(Sublm, GainStagesHoldAFullScaleSignalNearFullScale) {
