@@ -160,6 +160,16 @@ TEST(Sublm, MonoPathLeavesTheSideSignalAlone) {
     EXPECT_LT(MaxDifference(out, DelayedAndScaled(side(in), 60, 23167.0F / 32767)), 1e-5 * kLevel);
 }
 
+TEST(Sublm, MonoPathTakesTheMidAsTheStereoPathTakesEachChannel) {
+    // A treble tone alike in both channels has no bass to make harmonics of: both paths then only give the dry part
+    // its gains, the mono one to the mid signal (L + R) / 2.
+    const Signal tone = Sine(8000, kDynamicsRate, 8192, kLevel);
+    const auto level = [&](uint32_t mode) {
+        return AmplitudeAt(SecondHalf(Bass(6, mode).Run(tone)), 8000, kDynamicsRate);
+    };
+    EXPECT_NEAR(ToDb(level(kOrvixSublmMono) / level(kOrvixSublmStereo)), 0.0, 0.01);
+}
+
 TEST(Sublm, PostFilterFallsBySixDecibelsPerOctaveAndOrder) {
     const double unfiltered = Bass(11).RelativeDb(35, 35);
     for (const int32_t order : {1, 2, 3}) {
