@@ -215,7 +215,8 @@ double MeanOf(const Ring& ring) {
 }
 
 TEST(Sublm, TargetsAndTheClipLevelFollowTheirBlockMeasurements) {
-    // Quiet noise, a loud pattern with a local maximum at every other sample, then silence: each block's first-stage
+    // Quiet noise, a loud pattern with a local maximum at every other sample, then silence long enough for the
+    // second stage's average to empty and its exponent to rise again: each block's first-stage
     // target, the second stage's exponent and the generator's clip level, worked out from the rings that the block
     // has just filled, by the rules of each.
     Signal dense(256);
@@ -230,7 +231,7 @@ TEST(Sublm, TargetsAndTheClipLevelFollowTheirBlockMeasurements) {
         double target = 0;
         double exponent = 1;
         double clipLevel = 0;
-        for (int block = 0; block < 150; ++block) {
+        for (int block = 0; block < 210; ++block) {
             const Signal in = block < 40 ? Noise(256, kLevel, block) : block < 110 ? dense : Signal(256);
             const float gainBefore = state.one.gain;
             bass.Run(in);
