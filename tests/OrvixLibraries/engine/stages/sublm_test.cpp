@@ -170,6 +170,23 @@ TEST(Sublm, MonoPathTakesTheMidAsTheStereoPathTakesEachChannel) {
     EXPECT_NEAR(ToDb(level(kOrvixSublmMono) / level(kOrvixSublmStereo)), 0.0, 0.01);
 }
 
+TEST(Sublm, MixerWeighsTheDrySignalBySineOfItsAngleAndRootTwo) {
+    // Without the low-pass the mixer is left out; with it a treble tone, which has no harmonics, comes out
+    // sin(0.75 pi / 2) sqrt(2) times the dry gain as loud. The quiet tone keeps both look-ahead stages' targets alike.
+    const Signal tone = Sine(8000, kDynamicsRate, 8192, kLevel);
+    const auto level = [&](uint32_t lowPass, float* dryGain) {
+        Bass bass(2);
+        bass.stage->lowPassEnable = lowPass;
+        const double amplitude = AmplitudeAt(SecondHalf(bass.Run(tone)), 8000, kDynamicsRate);
+        *dryGain = bass.stage->dryGain;
+        return amplitude;
+    };
+    float dryGain = 0;
+    const double without = level(0, &dryGain);
+    const double with = level(1, &dryGain);
+    EXPECT_NEAR(with / without, std::sin(0.75 * 3.14159 * 0.5) * std::sqrt(2.0) * dryGain, 2e-3);
+}
+
 TEST(Sublm, PostFilterFallsBySixDecibelsPerOctaveAndOrder) {
     const double unfiltered = Bass(11).RelativeDb(35, 35);
     for (const int32_t order : {1, 2, 3}) {
