@@ -34,6 +34,13 @@ TEST(AmdBlocks, TheAnticlipLevelCountsWholeUnits) {
                   {Half(36, 20480), {108, 1}}}});
 }
 
+TEST(AmdBlocks, ABoostAsTheDspAnsweredItIsKeptFrom4089) {
+    for (const auto& [boost, kept] : {std::pair(4089, true), {4088, false}, {0x800000, true}, {0x800001, false}}) {
+        const auto read = ReadRecord<AmdSettings>(Patched(BytesOf(AmdSettings{}), {{72, boost}}));
+        ExpectFills(read, SetMbhlControls, {{{}, kept ? Fields{} : Fields{{72, 0x100000}}}});
+    }
+}
+
 TEST(AmdBlocks, ACrossoverWithoutADesignStaysAsItWasRead) {
     const auto designed = [](float frequency, size_t offset) {
         int32_t words[12];

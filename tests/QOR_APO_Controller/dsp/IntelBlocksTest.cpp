@@ -88,6 +88,13 @@ TEST(IntelBlocks, SwitchesAndTheSpeakerSizeOutsideTheirRangeAreReplaced) {
     ExpectFills(AsRead<IntelSUBLMFields>({{12, 13}}), FillSUBLMControls, {{{}, {safeBassLevel, {12, 2}}}});
     ExpectFills(AsRead<IntelSUBLMFields>({{12, -1}}), FillSUBLMControls, {{{}, {safeBassLevel, {12, 2}}}});
     ExpectFills(AsRead<IntelSUBLMFields>({{12, 12}}), FillSUBLMControls, {{{}, {safeBassLevel}}});
+
+    // The boost is kept from 4089 (0.0039 in Q20) to 8.0 and is 1.0 outside.
+    for (const auto& [boost, kept] :
+         {std::pair(4089, true), {4088, false}, {0x800000, true}, {0x800001, false}, {-1, false}}) {
+        const Fields replaced = kept ? Fields{} : Fields{{48, 0x100000}};
+        ExpectFills(AsRead<IntelMBHLBlock>({{48, boost}}), FillMBHLControls, {{{}, replaced}});
+    }
 }
 
 TEST(IntelBlocks, GraphicEqAndTreble) {

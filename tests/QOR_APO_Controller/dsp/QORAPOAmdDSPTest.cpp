@@ -80,9 +80,10 @@ TEST(AmdDsp, BypassesWhenTheModeOrTheClientSaysSo) {
         EXPECT_EQ(client.dsp->put_APOEnable(5, 1), S_OK);
         EXPECT_EQ(bypassAndMask(), std::pair(0, 31));
         EXPECT_EQ(client.driver.Word(0, 12), 8388607);
+        // A single MBHL write bypasses only for a mode without an EFX chain, not for one that was switched off.
+        EXPECT_EQ(client.Put(client.dsp, {"EFX:Orvix-MBHL Enable", 1}), S_OK);
+        EXPECT_EQ(bypassAndMask(), flags.efxChainExists == 0 ? bypassed : std::pair(0, 31));
     }
-    EXPECT_EQ(client.Put(client.dsp, {"EFX:Orvix-MBHL Enable", 1}), S_OK);
-    EXPECT_EQ(bypassAndMask(), bypassed) << "the last mode has no EFX chain";
     client.dsp->put_APOEnable(1, 1);
     EXPECT_EQ(client.dsp->put_APOEnable(0, 1), S_OK);
     EXPECT_EQ(bypassAndMask(), bypassed);

@@ -33,13 +33,14 @@ QORTechValue FromIntegerUnits(const QORTechControlDesc& control, const QORTechVa
     return QORTechValue(IsScaled(control) ? TruncateSaturated<int32_t>(real) : units);
 }
 
-/// Rounds, so that what was set reads back: 0.53 times 100 is just under 53.
+/// A scaled value is rounded, so that what was set reads back: 0.53 times 100 is just under 53. An unscaled float
+/// counts in whole units, and only its integer part is read.
 int32_t ToIntegerUnits(const QORTechControlDesc& control, const QORTechValue& value) {
-    if (!IsScaled(control) && value.IsInteger()) {
-        return value.Integer();
+    if (!IsScaled(control)) {
+        return value.IsInteger() ? value.Integer() : TruncateSaturated<int32_t>(value.Float());
     }
     const float real = value.IsFloat() ? value.Float() : static_cast<float>(value.Integer());
-    return RoundSaturated<int32_t>(IsScaled(control) ? real * control.scale : real);
+    return RoundSaturated<int32_t>(real * control.scale);
 }
 
 }  // namespace

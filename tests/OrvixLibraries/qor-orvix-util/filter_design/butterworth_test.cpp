@@ -119,6 +119,21 @@ TEST(Butterworth, CrossoversAreStableAndMeetThreeDbDown) {
     }
 }
 
+// At 10000 Hz and 48 kHz no low-pass coefficient reaches 0.5, yet the section keeps its sign bit: the firmware reads
+// every crossover word with at least one integer bit. Figures from the analogue prototype, prewarped, in double.
+TEST(Butterworth, ACrossoverSectionKeepsOneIntegerBitHoweverSmallItsCoefficients) {
+    Words words(kCrossoverWords);
+    ASSERT_EQ(DesignCrossoverFilters(10000, 48000, words.data()), kDesignOk);
+    const double lowPass[] = {0.2201947, 0.4403894, 0.2201947, 0.3075664, -0.1883452};
+    const double highPass[] = {0.3739779, -0.7479558, 0.3739779, 0.3075664, -0.1883452};
+    EXPECT_EQ(words[0], 1);
+    EXPECT_EQ(words[6], 1);
+    for (size_t k = 0; k < 5; ++k) {
+        EXPECT_NEAR(words[1 + k], std::ldexp(lowPass[k], 31), 400) << k;
+        EXPECT_NEAR(words[7 + k], std::ldexp(highPass[k], 31), 400) << k;
+    }
+}
+
 // Firmware gets these words, so no compiler, math library or tidying may move their last bit.
 TEST(Butterworth, TheWordsAreExact) {
     EXPECT_EQ(Design(100, 2, 48000, kButterworthHighPass),

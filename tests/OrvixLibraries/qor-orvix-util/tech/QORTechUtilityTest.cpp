@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+#include <vector>
+
 #include "qor-orvix-util/tech/QORTech_UtilBase.h"
 
 namespace {
@@ -22,12 +25,21 @@ struct Child final : IQORTechChildUtility {
     bool applied = false;
 };
 
+const QORTechValueName kSpeeds[3] = {{"slow", "T-Slow", 10}, {"fast", "T-Fast", 0}, {"off", "T-Off", 1}};
+
+std::vector<QORTechControlDef> DefaultRows() {
+    return {{.engineName = "T-Speed", .defaultValue = QORTechValue(0), .valueNames = kSpeeds},
+            {.engineName = "T-Gain", .min = QORTechValue(-9), .max = QORTechValue(9), .type = kControlDecibels},
+            {.engineName = "T-Text", .min = QORTechValue(""), .max = QORTechValue(""), .type = kControlText}};
+}
+
 struct Technology final : QORTechUtility {
     using QORTechUtility::AddChild;
     using QORTechUtility::SetTechInfo;
 
-    Technology() {
-        for (uint32_t index = 0; index < std::size(rows); ++index) {
+    explicit Technology(std::vector<QORTechControlDef> table = DefaultRows())
+        : rows(std::move(table)), values(rows.size()) {
+        for (uint32_t index = 0; index < rows.size(); ++index) {
             AddControl(index, rows[index]);
             values[index] = rows[index].defaultValue;
         }
@@ -49,12 +61,8 @@ struct Technology final : QORTechUtility {
     int32_t MyExtension14(bool) override { return kTechOk; }
     int32_t MySetCapxStatus(bool) override { return kTechOk; }
 
-    const QORTechValueName speeds[3] = {{"slow", "T-Slow", 10}, {"fast", "T-Fast", 0}, {"off", "T-Off", 1}};
-    const QORTechControlDef rows[3] = {
-        {.engineName = "T-Speed", .defaultValue = QORTechValue(0), .valueNames = speeds},
-        {.engineName = "T-Gain", .min = QORTechValue(-9), .max = QORTechValue(9), .type = kControlDecibels},
-        {.engineName = "T-Text", .min = QORTechValue(""), .max = QORTechValue(""), .type = kControlText}};
-    QORTechValue values[3];
+    const std::vector<QORTechControlDef> rows;
+    std::vector<QORTechValue> values;
     std::vector<float*> shown;
 };
 
@@ -130,6 +138,41 @@ TEST(TechWrapper, TranslatesBetweenPositionsAndTheIndexesOfValues) {
     wrapper.SetUtility(&other);
     wrapper.GetControls(&again);
     EXPECT_EQ(again, controls);
+}
+
+TEST(TechWrapper, AFloatControlCountsInItsSteps) {
+    const auto row = [](const char* name, float min, float max, float step, float initial) {
+        return QORTechControlDef{.engineName = name,
+                                 .min = QORTechValue(min),
+                                 .max = QORTechValue(max),
+                                 .step = QORTechValue(step),
+                                 .defaultValue = QORTechValue(initial)};
+    };
+    Technology technology(
+        {row("T-Level", 0, 1, 0.01F, 0.5F), row("T-Tenths", -2, 2, 0.1F, 0.3F), row("T-Ratio", 1, 20, 1, 4)});
+    Wrapper wrapper;
+    wrapper.SetUtility(&technology);
+    QORTechControlDesc* controls = nullptr;
+    wrapper.GetControls(&controls);
+    const auto described = [&](size_t k) {
+        const QORTechControlDesc& c = controls[k];
+        return std::tuple(c.scaleType, c.scale, c.value, c.min, c.max);
+    };
+    EXPECT_EQ(described(0), std::tuple(QORControlScale::kBy100, 100.0F, 50, 0, 100));
+    EXPECT_EQ(described(1), std::tuple(QORControlScale::kCustom, 10.0F, 3, -20, 20));
+    EXPECT_EQ(described(2), std::tuple(QORControlScale::kNone, 1.0F, 0, 1, 20));
+
+    EXPECT_TRUE(wrapper.SetControlValue("T-Tenths", 0xFFFFFFFF));
+    EXPECT_EQ(technology.values[1].Float(), -0.1F);
+    uint32_t units = 0;
+    EXPECT_TRUE(wrapper.SetControlValue("T-Level", 53) && wrapper.GetControlValue("T-Level", &units));
+    EXPECT_EQ(units, 53U);
+    // Unscaled, only the integer part of a value between the steps is read.
+    for (const auto& [real, expected] : {std::pair(4.5F, 4), {-4.5F, -4}, {19.99F, 19}}) {
+        technology.values[2] = QORTechValue(real);
+        EXPECT_TRUE(wrapper.GetControlValue("T-Ratio", &units));
+        EXPECT_EQ(static_cast<int32_t>(units), expected) << real;
+    }
 }
 
 TEST(TechWrapper, CutsLongTexts) {
