@@ -81,10 +81,30 @@ TEST_F(OrvixUtility, TheFiveBandEqIsSetButLeftOutOfTheExport) {
     EXPECT_EQ(Parameter(kOrvixParamGeq5InputGain), 32);
     Set("GEQ Input Gain", QORTechValue(0.0F));
     EXPECT_EQ(Parameter(kOrvixParamGeq5InputGain), 32767);
+    // Only an imported tuning switches it on; the export switches it off again.
+    const uint32_t on = 1;
+    ASSERT_EQ(orvixSetParam(engine, kOrvixParamGeq5Enable, &on), kOrvixOk);
 
     std::vector<uint8_t> blob;
     utility.ExportTuningBlob(blob);
     EXPECT_EQ(Parameter(kOrvixParamGeqBandType), 0);
+    EXPECT_EQ(Parameter(kOrvixParamGeq5Enable), 0);
+}
+
+TEST_F(OrvixUtility, DescribesTheEngine) {
+    const auto text = [&](QORTechInfoId id) {
+        QORTechValue value;
+        return utility.GetTechInfo(id, &value) ? std::string(value.Text()) : "absent";
+    };
+    const auto number = [&](uint32_t id) {
+        QORTechValue value;
+        return utility.GetTechInfo(id, &value) ? value.Integer() : -1;
+    };
+    EXPECT_EQ(text(kTechInfoName), "QOR Orvix");
+    EXPECT_EQ(text(kTechInfoShortName), "Orvix");
+    EXPECT_EQ(text(kTechInfoVersionText), "2.0.19.0");
+    EXPECT_EQ((std::vector{number(4), number(5), number(6), number(7), number(8), number(9), number(10), number(11)}),
+              (std::vector{8, 2, -1, 0, 1, 1024, 1, 76}));
 }
 
 TEST_F(OrvixUtility, ApplyAllControlsRestoresTheDefaults) {
@@ -122,7 +142,7 @@ TEST_F(OrvixUtility, WithoutAnEngineItStillStoresControls) {
 }
 
 TEST(SpecialControls, DesignsUseAllTheirControlsAtTheBaseRateOfTheStream) {
-    for (const auto& rates : {std::pair(96000U, 48000U), std::pair(176400U, 44100U)}) {
+    for (const auto& rates : {std::pair(96000U, 48000U), std::pair(176400U, 44100U), std::pair(44100U, 44100U)}) {
         Host host(rates.first);
         host.Set("HPF Order", 6).Set("HPF Freq", 120).Set("HPF Order", 2);
         host.Set("MBHL Custom Mid Cross", 5000).Set("MBHL Custom Low Cross", 150);
@@ -143,6 +163,13 @@ TEST(SpecialControls, ABoundAloneMapsTheDefaultLevel) {
     Host host;
     EXPECT_EQ(host.Set("DE Min Level", 50).Settings().deLevel, 32768 * 3 / 4);
     EXPECT_NEAR(host.Set("SUBLM Bass Min Level", 50).Settings().sublm.level, std::ldexp(0.65, 31), 256);
+}
+
+TEST(SpecialControls, ABassLevelOfZeroIsKeptAsTheLowestLevel) {
+    // The kept 0.01 is what a bound maps later: 0.5 + 0.5 x 0.01.
+    Host host;
+    EXPECT_EQ(host.Set("SUBLM Bass Level", 0).Settings().sublm.level, 21474836);
+    EXPECT_NEAR(host.Set("SUBLM Bass Min Level", 50).Settings().sublm.level, std::ldexp(0.505, 31), 256);
 }
 
 TEST(SpecialControls, ABassLevelLoweredThroughItsBoundsStopsAtTheEnginesMinimum) {

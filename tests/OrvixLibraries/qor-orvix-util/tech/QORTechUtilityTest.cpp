@@ -148,8 +148,8 @@ TEST(TechWrapper, AFloatControlCountsInItsSteps) {
                                  .step = QORTechValue(step),
                                  .defaultValue = QORTechValue(initial)};
     };
-    Technology technology(
-        {row("T-Level", 0, 1, 0.01F, 0.5F), row("T-Tenths", -2, 2, 0.1F, 0.3F), row("T-Ratio", 1, 20, 1, 4)});
+    Technology technology({row("T-Level", 0, 1, 0.01F, 0.5F), row("T-Tenths", -2, 2, 0.1F, 0.3F),
+                           row("T-Ratio", 1, 20, 1, 4), row("T-Fine", 0, 1, 0.001F, 0.25F)});
     Wrapper wrapper;
     wrapper.SetUtility(&technology);
     QORTechControlDesc* controls = nullptr;
@@ -161,6 +161,8 @@ TEST(TechWrapper, AFloatControlCountsInItsSteps) {
     EXPECT_EQ(described(0), std::tuple(QORControlScale::kBy100, 100.0F, 50, 0, 100));
     EXPECT_EQ(described(1), std::tuple(QORControlScale::kCustom, 10.0F, 3, -20, 20));
     EXPECT_EQ(described(2), std::tuple(QORControlScale::kNone, 1.0F, 0, 1, 20));
+    // In single precision 0.25 / 0.001 and 1 / 0.001 fall just short of 250 and 1000, and are cut.
+    EXPECT_EQ(described(3), std::tuple(QORControlScale::kCustom, 1.0F / 0.001F, 249, 0, 999));
 
     EXPECT_TRUE(wrapper.SetControlValue("T-Tenths", 0xFFFFFFFF));
     EXPECT_EQ(technology.values[1].Float(), -0.1F);
