@@ -21,8 +21,12 @@ TEST(AmdBlocks, OutputFields) {
                     {{{kVolume, 1000}}, {{12, 1000}}},
                     {{{kVolume, 9000000}}, {}},
                     {{{"EFX:Orvix-Bypass Gain", -18000}}, {{16, -18000}}},
+                    {{{"EFX:Orvix-Bypass Gain", 18000}}, {{16, 18000}}},
                     {{{"EFX:Orvix-Bypass Enable", "Enabled"}}, {{8, 1}}},
                 });
+    // The reserved word is written 0 whatever the DSP answered.
+    ExpectFills(ReadRecord<AmdSettings>(Patched(BytesOf(start), {{4, 5}})),
+                [](const auto& map, auto& block) { EXPECT_TRUE(SetOutputControls(map, block)); }, {{{}, {{4, 0}}}});
     AmdSettings settings{};
     EXPECT_FALSE(SetOutputControls(MapOf({{"EFX:Orvix-Bypass Gain", 18001}}), settings));
     EXPECT_FALSE(SetOutputControls(MapOf({{kVolume, INT32_MIN}}), settings));
@@ -54,6 +58,7 @@ TEST(AmdBlocks, ACrossoverWithoutADesignStaysAsItWasRead) {
     ExpectFills(ReadRecord<AmdSettings>(DspBytes(208, 7)), SetCustomCrossovers,
                 {
                     {{{kLowCross, 300}}, {}},
+                    {{{kMidCross, 2000}}, {}},
                     {{{kLowCross, 300}, {kMidCross, 24000}}, designed(300, 112)},
                     {{{kLowCross, 0}, {kMidCross, 2000}}, designed(2000, 160)},
                     {{{kLowCross, -300}, {kMidCross, 0}}, {}},

@@ -88,13 +88,77 @@ TEST(IntelBlocks, SwitchesAndTheSpeakerSizeOutsideTheirRangeAreReplaced) {
     ExpectFills(AsRead<IntelSUBLMFields>({{12, 13}}), FillSUBLMControls, {{{}, {safeBassLevel, {12, 2}}}});
     ExpectFills(AsRead<IntelSUBLMFields>({{12, -1}}), FillSUBLMControls, {{{}, {safeBassLevel, {12, 2}}}});
     ExpectFills(AsRead<IntelSUBLMFields>({{12, 12}}), FillSUBLMControls, {{{}, {safeBassLevel}}});
+}
 
-    // The boost is kept from 4089 (0.0039 in Q20) to 8.0 and is 1.0 outside.
-    for (const auto& [boost, kept] :
-         {std::pair(4089, true), {4088, false}, {0x800000, true}, {0x800001, false}, {-1, false}}) {
-        const Fields replaced = kept ? Fields{} : Fields{{48, 0x100000}};
-        ExpectFills(AsRead<IntelMBHLBlock>({{48, boost}}), FillMBHLControls, {{{}, replaced}});
+/// A field that the firmware answered is kept from `lowest` to `highest` and replaced outside.
+struct Limit {
+    size_t offset;
+    int32_t lowest;
+    int32_t highest;
+    int32_t replacement;
+    size_t width = 4;
+};
+
+/// `always` are the fields that the filler writes whatever it read.
+template <typename Block, typename Fill>
+void ExpectLimits(const Fill& fill, const std::vector<Limit>& limits, const Fields& always = {}) {
+    for (const Limit& limit : limits) {
+        const int32_t widest = limit.width == 2 ? INT16_MAX : INT32_MAX;
+        std::vector<std::pair<int32_t, bool>> words = {{limit.lowest, true}, {limit.lowest - 1, false}};
+        if (limit.highest < widest) {
+            words.insert(words.end(), {{limit.highest, true}, {limit.highest + 1, false}});
+        }
+        for (const auto& [word, kept] : words) {
+            SCOPED_TRACE(testing::Message() << "offset " << limit.offset << ", word " << word);
+            Fields changes = always;
+            if (!kept) {
+                changes.push_back({limit.offset, limit.replacement, limit.width});
+            }
+            ExpectFills(AsRead<Block>({{limit.offset, word, limit.width}}), fill, {{{}, changes}});
+        }
     }
+}
+
+TEST(IntelBlocks, FieldsAsTheDspAnsweredThemAreKeptWithinTheirLimits) {
+    std::vector<Limit> mbhl = {
+        {0, 0, 1, 0},    {4, 0, INT16_MAX, 32767, 2},    {8, 0, 1, 0},        {12, 0, INT16_MAX, 6553, 2},
+        {16, 0, 100, 5}, {48, 4089, 0x800000, 0x100000}, {52, 40, 1200, 300}, {56, 800, 10000, 2000},
+        {84, 0, 1, 0},
+    };
+    for (size_t band = 0; band < 3; ++band) {
+        const int32_t decays[] = {1000, 500, 200};
+        mbhl.push_back({20 + 4 * band, 100, 2000, decays[band]});
+        mbhl.push_back({32 + 4 * band, 0x4000000, 0x50000000, 0x10000000});
+        mbhl.push_back({60 + 4 * band, 0x418938, INT32_MAX, 0x0FFFFFFF});
+        mbhl.push_back({72 + 4 * band, 0x8312, INT32_MAX, 0x800000});
+    }
+    ExpectLimits<IntelMBHLBlock>(FillMBHLControls, mbhl);
+
+    // Without its controls the bass level is 0, below the lowest level, and the DE level is 0.
+    ExpectLimits<IntelSUBLMFields>(FillSUBLMControls,
+                                   {{0, 0, 1, 1},
+                                    {4, 0, 1, 1},
+                                    {12, 0, 12, 2},
+                                    {16, 0, INT32_MAX, 0x26666680},
+                                    {20, 0, INT32_MAX, INT32_MAX},
+                                    {24, 0, 4, 1},
+                                    {28, 0, INT16_MAX, 16384, 2}},
+                                   {{8, 0x2AB0D48D}});
+    ExpectLimits<IntelLCFields>(FillLCControls, {{0, 0, 1, 0}, {4, -40, 0, -16}, {8, 0, 2, 0}});
+    ExpectLimits<IntelDEFields>(FillDEControls, {{0, 0, 1, 0}}, {Half(4, 0)});
+
+    // A single write fills the output and room fields from what the DSP answered and the remembered controls.
+    ExpectLimits<IntelControlBlockCML>(
+        [](const auto& map, auto& block) { UpdateOutputControls(map, block); },
+        {{0, 0, 1, 0}, {4, 0, 1, 0}, {16, 0, 1, 1}, {20, 0, 1, 1}, {32, 0, 8388607, 8388607}, {36, -18000, 18000, 0}});
+    ExpectLimits<IntelControlBlockCML>(FillActiveEQControls, {{232, 0, 1, 1},
+                                                              {236, 0, INT16_MAX, 32767, 2},
+                                                              {238, 0, INT16_MAX, 32767, 2},
+                                                              {240, 0, INT16_MAX, 32767, 2},
+                                                              {244, 0, 50, 0},
+                                                              {248, 0, 50, 0}});
+    ExpectLimits<IntelControlBlockCML>(UpdateAmbiControls,
+                                       {{52, 0, 1, 0}, {56, 0, 32767, 32767}, {64, 0, 3, 0}, {68, 0, 1, 0}});
 }
 
 TEST(IntelBlocks, GraphicEqAndTreble) {
@@ -140,6 +204,13 @@ TEST(IntelBlocks, ActiveVolumeAwareAndPersonalEq) {
                 });
 }
 
+TEST(IntelBlocks, AWholeModeStartsBothEqsFromTheDefaultLevels) {
+    const Fields levels = {{84, 50}, {88, 60}, {92, -40}};
+    const auto read =
+        ReadRecord<IntelControlBlockCML>(Patched(Patched(BytesOf(IntelControlBlockCML{}), levels), levels, 192));
+    ExpectFills(read, FillEQModeControls, {{{}, {{84, 85}, {88, 75}, {92, -66}, {276, 85}, {280, 75}, {284, -66}}}});
+}
+
 TEST(IntelBlocks, CompressorLimiter) {
     const auto mbhl = [](const std::string& name, int32_t value) { return Efx("MBHL " + name, value); };
     ExpectFills(
@@ -183,6 +254,7 @@ TEST(IntelBlocks, DialogueLoudnessAndBass) {
                     {{Efx("DE Level", 60), Efx("DE Enable", 1)}, {{0, 1}, Half(4, 19661)}},
                     {{Efx("DE Level", 25), Efx("DE Min Level", 50), Efx("DE Max Level", 300)}, {Half(4, 20480)}},
                     {{Efx("DE Level", -50), Efx("DE Min Level", 90)}, {Half(4, 16384)}},
+                    {{Efx("DE Level", 0), Efx("DE Min Level", 0), Efx("DE Max Level", 100)}, {Half(4, 0)}},
                 });
     ExpectFills(IntelLCFields{}, FillLCControls,
                 {
@@ -200,6 +272,8 @@ TEST(IntelBlocks, DialogueLoudnessAndBass) {
             {{sublm("Bass Level", 25), sublm("Bass Min Level", 90), sublm("Bass Max Level", 50)}, {{8, 0x20000000}}},
             {{sublm("Mode", 2), sublm("Dynamics", -5), sublm("HRM Level", -5), sublm("HRM Shape", 5)},
              {{8, 0x2AB0D48D}, {16, 0x26666680}, {24, 1}}},
+            // 0.01, the lowest level that is kept.
+            {{sublm("Bass Level", 1), sublm("Bass Min Level", 0), sublm("Bass Max Level", 100)}, {{8, 0x147AE14}}},
         });
 }
 
@@ -213,6 +287,13 @@ TEST(IntelBlocks, FiltersAreDesignedForThePlatformsRates) {
     EXPECT_EQ(DesignHPFBlock(tooHigh, true), JoinBytes({BytesOf(highPass)}));
     EXPECT_EQ(DesignHPFBlock(tooHigh, false), JoinBytes({BytesOf(highPass).first(84)}));
     EXPECT_EQ(DesignHPFBlock(MapOf({Efx("HPF Order", 7), Efx("HPF Freq", 100)}), false), DspBytes(84));
+    // 20 and 600 Hz are the ends of the range; 19 Hz is designed at 60 Hz.
+    for (const auto& [asked, designed] : {std::pair(20, 20), {600, 600}, {19, 60}}) {
+        int32_t words[21] = {2};
+        DesignButterworthFixedPoint(static_cast<float>(designed), 2, 48000, 1, &words[1], scratch.data());
+        const QORDspControlMap map = MapOf({Efx("HPF Order", 2), Efx("HPF Freq", asked)});
+        EXPECT_EQ(DesignHPFBlock(map, false), JoinBytes({BytesOf(words)})) << asked;
+    }
 
     int32_t crossovers[4][12];
     DesignCrossoverFilters(250, 48000, crossovers[0]);
