@@ -1,6 +1,7 @@
 #include "qor-orvix-util/controls/QOROrvixUtility.h"
 
 #include <cmath>
+#include <map>
 
 #include "OrvixLibraries/qor-orvix-util/host_fixture.h"
 #include "qor-orvix-util/controls/ControlConversion.h"
@@ -60,6 +61,98 @@ TEST_F(OrvixUtility, AValueOfTheWrongKindOrOutOfRangeChangesNothing) {
         EXPECT_EQ(Get(c.name), before) << c.name;
     }
     EXPECT_EQ(Set("No such row", QORTechValue(0)), kTechBadIndex);
+}
+
+TEST_F(OrvixUtility, ASwitchKeepsAFloatZeroAsTheInteger) {
+    Set("AMBI Enable", QORTechValue(1));
+    EXPECT_EQ(Set("AMBI Enable", QORTechValue(0.0F)), kTechOk);
+    EXPECT_EQ(Get("AMBI Enable"), BytesOf(QORTechValue(0)));
+    EXPECT_EQ(Parameter(kOrvixParamAmbiEnable), 0);
+}
+
+/// The short names of a list's values, as tools that read the utility show them.
+std::vector<std::string> ShortValueNames(const IQORTechUtility& utility, int32_t row) {
+    std::vector<std::string> names;
+    QORTechValueName value;
+    for (int32_t k = 0; utility.GetControlValueName(row, k, &value) == kTechOk; ++k) {
+        names.push_back(value.name.Str());
+    }
+    return names;
+}
+
+TEST_F(OrvixUtility, KeepsTheShortNamesOfItsControlsAndValues) {
+    // Most short names are the engine name without its prefix.
+    std::map<std::string, std::string> differing = {
+        {"Orvix-Apo Mode Speaker string", "Apo Mode Spk string"},
+        {"Orvix-PreDownMixer Enable", "Pre DownMixer Enable"},
+        {"Orvix-AMBI Room Index", "Room Index"},
+        {"Orvix-VAEQ MODE", "VAEQ Mode"},
+        {"Orvix-PEREQ MODE", "PEREQ Mode"},
+        {"Orvix-MBHL Output Gain", "MBL Output Gain"},
+        {"Orvix-MBHL Anticlip Enable", "MBHL AC Enable"},
+        {"Orvix-MBHL Anticlip Level", "MBHL AC Level"},
+        {"Orvix-MBHL Comp Low Decay", "MBHL Comp Low decay"},
+        {"Orvix-MBHL Comp Mid Decay", "MBHL Comp Mid decay"},
+        {"Orvix-MBHL Comp High Decay", "MBHL Comp High decay"},
+        {"Orvix-MBHL Low Cross", "MBHL low cross"},
+        {"Orvix-MBHL Mid Cross", "MBHL Mid cross"},
+        {"Orvix-MBHL Low Thresh", "MBHL low cross Thresh"},
+        {"Orvix-MBHL Mid Thresh", "MBHL Mid cross Thresh"},
+        {"Orvix-MBHL High Thresh", "MBHL High cross Thresh"},
+        {"Orvix-MBHL Low Makeup Gain", "MBHL low Makeup Gain"},
+        {"ZIV4-OperatingMode-LastSetMode", "Content Mode"},
+    };
+    for (int band = 0; band < 10; ++band) {
+        differing["Orvix-GEQ Band" + std::to_string(band) + " Gain"] = "Band" + std::to_string(band) + " Gain";
+    }
+    const std::map<std::string, std::vector<std::string>> lists = {
+        {"Orvix-Stereo Mode", {"Default", "Front", "Wide", "Off"}},
+        {"Orvix-AMBI Room Index",
+         {"Room Entertainment", "Room Game", "Room Sports", "Room Entertainment 2022", "Room Entertainment 2022 CC"}},
+        {"Orvix-VAEQ MODE", {"EQ Bypass", "VolumeAwareEQ", "HearingLossEQ", "HearingLossEQ"}},
+        {"Orvix-PEREQ MODE", {"EQ Bypass", "VolumeAwareEQ", "HearingLossEQ", "HearingLossEQ"}},
+        {"Orvix-VAEQ Content DR", {"Content Wide", "Content Mid", "Content Narrow"}},
+        {"Orvix-PEREQ Content DR", {"Content Wide", "Content Mid", "Content Narrow"}},
+        {"Orvix-SUBLM Mode", {"SUBLM Mono", "SUBLM Stereo"}},
+        {"Orvix-SUBLM Speaker Size",
+         {"Speaker 40Hz", "Speaker 60Hz", "Speaker 80Hz", "Speaker 100Hz", "Speaker 120Hz", "Speaker 150Hz",
+          "Speaker 200Hz", "Speaker 250Hz", "Speaker 300Hz", "Speaker 400Hz", "Speaker 500Hz", "Speaker 600Hz",
+          "Custom Size(reads 'custom' slider)"}},
+        {"Orvix-SUBLM HRM Shape", {"ZERODB", "FIVEDB", "TENDB", "FIFTEENDB", "TWENTYDB"}},
+        {"Orvix-LC Preset", {"Light", "Medium", "Aggresive"}},
+        {"Orvix-MR Filter Mode", {"11th Order", "13th Order"}},
+        {"Orvix-MBHL Mode", {"HL Only", "Compressor Limiter", "Improved Envelope"}},
+        {"ZIV4-OperatingMode-LastSetMode",
+         {"Music", "Movie", "Voice", "Game1", "Game2", "Game3", "Custom", "Off", "Automatic"}},
+    };
+    size_t listsSeen = 0;
+    for (uint32_t row = 0; row < utility.GetControlCount(); ++row) {
+        QORTechValue engineName;
+        QORTechValue shortName;
+        ASSERT_EQ(utility.GetControlInfo(row, kFieldEngineName, &engineName), kTechOk);
+        ASSERT_EQ(utility.GetControlInfo(row, kFieldName, &shortName), kTechOk);
+        const std::string control = engineName.Text();
+        const auto named = differing.find(control);
+        const std::string expected = named != differing.end()        ? named->second
+                                     : control.starts_with("Orvix-") ? control.substr(6)
+                                                                     : "no prefix";
+        EXPECT_EQ(shortName.Text(), expected) << control;
+        if (const auto list = lists.find(control); list != lists.end()) {
+            EXPECT_EQ(ShortValueNames(utility, static_cast<int32_t>(row)), list->second) << control;
+            ++listsSeen;
+        }
+    }
+    EXPECT_EQ(listsSeen, lists.size());
+}
+
+TEST_F(OrvixUtility, OffersTheStepsOfItsControlsToUserInterfaces) {
+    const std::pair<const char*, int32_t> steps[] = {
+        {"HPF Order", 2}, {"MBHL low cross", 20}, {"MBHL Mid cross", 200}, {"HPF Freq", 1}, {"VAEQ Volume", 1}};
+    for (const auto& [name, step] : steps) {
+        QORTechValue value;
+        ASSERT_EQ(utility.GetControlInfo(RowOf(name), kFieldStep, &value), kTechOk);
+        EXPECT_EQ(value.Integer(), step) << name;
+    }
 }
 
 TEST_F(OrvixUtility, TheAmbiOutputGainIsAQ15NumberInA32BitWord) {
