@@ -51,6 +51,7 @@ TEST(OrvixWrapper, DescribesItself) {
     EXPECT_EQ(dsp.GetTechVersion(), 0x02001300U);
     EXPECT_EQ(dsp.GetMaxFrameCount(), 1024U);
     EXPECT_EQ(dsp.GetTechInfoValue11(), 76U);
+    EXPECT_TRUE(dsp.Extension18());
     EXPECT_EQ(dsp.GetControlsEx(&controls), 0U);
     EXPECT_EQ(controls, nullptr);
 }

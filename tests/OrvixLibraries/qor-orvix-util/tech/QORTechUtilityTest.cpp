@@ -177,6 +177,26 @@ TEST(TechWrapper, AFloatControlCountsInItsSteps) {
     }
 }
 
+TEST(TechWrapper, ReadsVersionsAndNumbersFromTheTechInfo) {
+    Technology technology;
+    technology.SetTechInfo(
+        {.buildText = "3.1.2.9 (build)", .versionText = "v2.0", .infoValue8 = 512, .infoValue11 = 9});
+    Wrapper wrapper;
+    wrapper.SetUtility(&technology);
+    EXPECT_EQ(wrapper.GetLibraryVersion(), 0x03010209U);
+    EXPECT_EQ(wrapper.GetTechVersion(), 0U);
+    EXPECT_EQ(wrapper.GetMaxFrameCount(), 512U);
+    EXPECT_EQ(wrapper.GetTechInfoValue11(), 9U);
+    // What a technology does not override.
+    EXPECT_FALSE(wrapper.Extension10() || wrapper.Extension16());
+    EXPECT_EQ(wrapper.Extension17(), 0U);
+    EXPECT_TRUE(wrapper.Extension13(nullptr) && wrapper.Extension14(true) && wrapper.SetCapxStatus(false));
+    std::vector<uint8_t> bytes = {1, 2};
+    wrapper.ExportTuning(bytes);
+    EXPECT_EQ(bytes, (std::vector<uint8_t>{1, 2}));
+    EXPECT_TRUE(wrapper.ImportTuning({}));
+}
+
 TEST(TechWrapper, CutsLongTexts) {
     const std::string text(300, 'x');
     Technology technology;
