@@ -72,8 +72,9 @@ TEST(AmdDsp, BypassesWhenTheModeOrTheClientSaysSo) {
     AmdClient client;
     const auto bypassAndMask = [&] { return std::pair(client.driver.Word(0, 8), client.driver.Word(0, 20)); };
     const std::pair bypassed(1, 0);
-    for (const auto& [controls, flags] : {std::pair<Controls, ModeFlags>{{{"EFX:Orvix-Bypass Enable", 1}}, {}},
-                                          {{}, {.apoEnable = 0}},
+    // Each case starts from the block that the switch before it left processing: the mask is cleared by the push.
+    for (const auto& [controls, flags] : {std::pair<Controls, ModeFlags>{{}, {.apoEnable = 0}},
+                                          {{{"EFX:Orvix-Bypass Enable", 1}}, {}},
                                           {{}, {.efxChainExists = 0}}}) {
         EXPECT_EQ(client.WriteMode(client.dsp, client.FullMode(controls), flags), S_OK);
         EXPECT_EQ(bypassAndMask(), bypassed);
