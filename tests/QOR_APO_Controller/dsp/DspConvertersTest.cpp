@@ -32,6 +32,8 @@ TEST(DspConverters, FixedPointRoundsAwayFromZeroAndSaturates) {
 TEST(DspConverters, LevelsBecomeGainsWithinTheLimitsOfTheirControl) {
     const char* const boost = "EFX:Orvix-MBHL Boost";
     const char* const makeup = "EFX:Orvix-MBHL High Makeup Gain";
+    const char* const lowMakeup = "EFX:Orvix-MBHL Low Makeup Gain";
+    const char* const midMakeup = "EFX:Orvix-MBHL Mid Makeup Gain";
     // Words in Q20. The limits are single-precision numbers: 0.039 is 40894.46 units, 0.004 is 4194.30 and the makeup
     // gain's bound 0x43800001 is 256 + 2^-15, 32 units above 2^28.
     const std::tuple<const char*, Controls, int32_t> cases[] = {
@@ -43,6 +45,8 @@ TEST(DspConverters, LevelsBecomeGainsWithinTheLimitsOfTheirControl) {
         {boost, {{boost, -300}}, 40894},
         {makeup, {{makeup, 600}}, (1 << 28) + 32},
         {makeup, {{makeup, -600}}, 4194},
+        {lowMakeup, {{lowMakeup, -600}}, 4194},
+        {midMakeup, {{midMakeup, 600}}, (1 << 28) + 32},
         {boost, {{boost, 0}, {"EFX:Orvix-MBHL Boost Float", "12.5x"}}, 25 << 19},
         {"Gain", {{"Gain Float", "loud"}}, 0},
     };
@@ -55,7 +59,7 @@ TEST(DspConverters, LevelsBecomeGainsWithinTheLimitsOfTheirControl) {
 
 template <typename Exception, typename Converters>
 void ExpectUnusableControlsToBeReported() {
-    const QORDspControlMap map = MapOf({{"Switch", "enabled"}});
+    const QORDspControlMap map = MapOf({{"Switch", "enabled"}, {"Two", 2}});
     int16_t half = 7;
     int32_t word = 7;
     const std::pair<std::function<void(bool)>, const char*> cases[] = {
@@ -68,6 +72,7 @@ void ExpectUnusableControlsToBeReported() {
         {[&](bool must) { Converters::SetBoolValue("A", map, &word, must); }, "A - Can't find bool control: A"},
         {[&](bool must) { Converters::SetBoolValue("Switch", map, &word, must); },
          "Switch - Illegal bool value: Switch = enabled"},
+        {[&](bool must) { Converters::SetBoolValue("Two", map, &word, must); }, "Two - Illegal bool value: Two = 2"},
     };
     for (const auto& [convert, message] : cases) {
         convert(false);
