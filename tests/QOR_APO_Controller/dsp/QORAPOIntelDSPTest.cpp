@@ -197,6 +197,9 @@ TEST(IntelDsp, ASingleWriteOnCmlChangesOnlyItsOwnFeature) {
                            {{"EFX:Orvix-SUBLM Enable", 1}, {{168, 1}}, "r0 w0 r0 w7"},
                            {{"EFX:Orvix-LC Enable", 1}, {{40, 1}}, "r0 w0 r0 w7"},
                        });
+    // A filter input of the bass leaves the bass fields as the DSP has them.
+    client.driver.SetBlock(0, Patched(client.driver.Block(0), {{176, 0x30000000}, {180, 5}}));
+    ExpectSingleWrites(client, {{{"EFX:Orvix-SUBLM Extended Bass", 20}, {}, "r0 w0 r0 w7"}});
     EXPECT_EQ(client.dsp->put_APOEnable(1, 0), S_OK);
     EXPECT_EQ(client.Seen(), "r0 w0 w7 state=1");
 
