@@ -1,6 +1,7 @@
 #include "QOR_APO_Controller/dsp/amd/QORAPOAmdDSP.h"
 
 #include "QOR_APO_Controller/dsp/DspClient.h"
+#include "qor-orvix-util/filter_design/butterworth.h"
 #include "support/dsp/SimulatedAmdDsp.h"
 
 namespace test {
@@ -45,6 +46,10 @@ TEST(AmdDsp, PushesAFileAModeAndSingleControlsFromEitherApartment) {
         ExpectChanges(fromFile, driver.Block(0), {{40, 9}});
         EXPECT_EQ(client.Put(client.dsp, {"EFX:Orvix-MBHL Custom Low Cross", 3000}), S_OK);
         EXPECT_EQ(driver.Word(0, 116), driver.Word(0, 164));
+        int32_t designed[kCrossoverWords];
+        DesignCrossoverFilters(5000, 48000, designed);
+        EXPECT_EQ(client.Put(client.dsp, {"EFX:Orvix-MBHL Custom Mid Cross", 5000}), S_OK);
+        EXPECT_EQ(driver.Word(0, 164), designed[1]);
         driver.TakeOrder();
 
         EXPECT_EQ(client.Put(client.dsp, {"EFX:Orvix-AEQ Enable", "Enabled"}), E_NOTIMPL);

@@ -202,6 +202,10 @@ TEST(IntelDsp, ASingleWriteOnCmlChangesOnlyItsOwnFeature) {
     ExpectSingleWrites(client, {{{"EFX:Orvix-SUBLM Extended Bass", 20}, {}, "r0 w0 r0 w7"}});
     EXPECT_EQ(client.dsp->put_APOEnable(1, 0), S_OK);
     EXPECT_EQ(client.Seen(), "r0 w0 w7 state=1");
+    VARIANT real{};
+    real.vt = VT_R4;
+    EXPECT_EQ(client.dsp->put_Property(Bstr("EFX:Orvix-Bypass Gain").Get(), 1, real), E_INVALIDARG);
+    EXPECT_EQ(client.Seen(), "r0");
 
     // A second object remembers nothing, and so leaves the other fields as the DSP has them.
     client.Open();

@@ -131,6 +131,11 @@ TEST_F(FileControls, TheRegistrysHeadphoneTuningWinsOnlyWithoutCapxAndOnlyUntilT
     host.wrapper.SetCapxStatus(false);
     EXPECT_EQ(HeadphoneMark(host.SetText("HPEQ Blob 48k", file)), 48);
     EXPECT_EQ(HeadphoneMark(host.SetText("HPEQ Blob 48k", file)), 1);
+    // An import ends it too.
+    const Bytes tuning = Host().Export();
+    host.wrapper.SetCapxStatus(false);
+    EXPECT_TRUE(host.wrapper.ImportTuning(tuning));
+    EXPECT_EQ(HeadphoneMark(host.SetText("HPEQ Blob 48k", file)), 1);
 
     const Bytes stored = BytesOf(HeadphoneTuning(48));
     for (const RawValue& malformed :
@@ -139,6 +144,13 @@ TEST_F(FileControls, TheRegistrysHeadphoneTuningWinsOnlyWithoutCapxAndOnlyUntilT
         host.wrapper.SetCapxStatus(false);
         EXPECT_EQ(HeadphoneMark(host.SetText("HPEQ Blob 48k", file)), 1);
     }
+}
+
+TEST_F(FileControls, AShortHeadphoneFileIsPaddedWithZeros) {
+    const Bytes whole = BytesOf(HeadphoneTuning(1));
+    const std::string file = Write("hp-short.bin", Bytes(whole.begin(), whole.end() - 1));
+    Host host;
+    EXPECT_EQ(HeadphoneMark(host.SetText("HPEQ Blob 48k", file)), 1);
 }
 
 TEST_F(FileControls, ANewHeadphoneNameLoadsTheRegistrysTuningAndNeverAFile) {
