@@ -266,7 +266,12 @@ TEST(IntelDsp, APushDoesNotBringBackTheModeBefore) {
 TEST(IntelDsp, AStoredHeadphoneTuningWinsOverTheFile) {
     IntelClient client({.platform = kTgl});
     client.OpenWithMode();
-    for (const size_t size : {11551, 11552}) {
+    // Only a headphone name looks the tuning up in the registry; a file alone is taken as it is.
+    client.machine.registry.Set(L"SOFTWARE\\QOR\\APO", L"qor_orvix_48k", RawValue::Binary(Pattern(7, 11552)));
+    EXPECT_EQ(client.Put(client.dsp, {"EFX:Orvix-HPEQ Blob 48k", client.longFile}), S_OK);
+    EXPECT_EQ(client.Seen(), "r0 w0 r0 w2 !");
+    EXPECT_EQ(client.driver.Block(2), Pattern(1524, 540));
+    for (const size_t size : {11551, 11553, 11552}) {
         client.machine.registry.Set(L"SOFTWARE\\QOR\\APO", L"qor_orvix_48k", RawValue::Binary(Pattern(7, size)));
         EXPECT_EQ(client.Put(client.dsp, {"EFX:Orvix-Headphone Name", "770 Studio"}), S_OK);
         EXPECT_EQ(client.Seen(), "r0 w0 r0 w2 !");

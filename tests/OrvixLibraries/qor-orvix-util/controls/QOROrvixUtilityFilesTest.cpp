@@ -138,8 +138,8 @@ TEST_F(FileControls, TheRegistrysHeadphoneTuningWinsOnlyWithoutCapxAndOnlyUntilT
     EXPECT_EQ(HeadphoneMark(host.SetText("HPEQ Blob 48k", file)), 1);
 
     const Bytes stored = BytesOf(HeadphoneTuning(48));
-    for (const RawValue& malformed :
-         {RawValue::Binary({stored.begin(), stored.end() - 1}), RawValue{REG_NONE, stored}}) {
+    for (const RawValue& malformed : {RawValue::Binary({stored.begin(), stored.end() - 1}),
+                                      RawValue::Binary(Bytes(stored.size() + 1)), RawValue{REG_NONE, stored}}) {
         StoreInRegistry(L"qor_orvix_48k", malformed);
         host.wrapper.SetCapxStatus(false);
         EXPECT_EQ(HeadphoneMark(host.SetText("HPEQ Blob 48k", file)), 1);
