@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
 
 #include "OrvixLibraries/qor-orvix-util/filter_design/fixed_response.h"
 #include "qor-orvix-util/filter_design/records.h"
+#include "qor-orvix-util/filter_design/sublume_sections.h"
 
 namespace {
 
@@ -60,6 +62,44 @@ TEST(Sublume, TheBoostFollowsTheLevelAndLeavesTheRestAlone) {
         previousDb = db;
     }
     EXPECT_GT(previousDb, 10);
+}
+
+/// The gain g of the first boost section {(t g + 1) h, -2c h, (1 - t g) h, 2c h, -(1 - t) h} with h = 1 / (t + 1).
+double BoostGainOf(const FloatSection& section) {
+    const double h = (double{section[0]} + section[2]) / 2;
+    const double t = 1 / h - 1;
+    return (double{section[0]} - section[2]) / (2 * t * h);
+}
+
+/// The boost gain by the voicing's curves, worked in double precision: the level lifted for small speakers, the
+/// factor 1.5 eased below 1.33 and the extra lift above 300 Hz.
+double ExpectedBoostGain(int32_t size, double level) {
+    const double x = level + 1;
+    double adjusted = x;
+    if (size <= 75 && x < 1.5) {
+        adjusted = x * (x <= 1.32 ? 1.005 : 1.04);
+    }
+    double y = 1.5;
+    if (adjusted < 1.33) {
+        y /= (y + 1) * (1.33 - adjusted) / 0.33 + 1;
+    }
+    double gain = x * (size > 100 ? 1.2624519 : 1.2877009) * y;
+    if (size > 300) {
+        gain *= std::pow(10.0, (size - 300) * 0.5 / 200 / 20);
+    }
+    return gain;
+}
+
+TEST(Sublume, TheBoostGainFollowsTheVoicingCurves) {
+    const std::pair<int32_t, float> cases[] = {{120, 0.1F}, {120, 0.335F}, {120, 0.8F}, {100, 0.3F}, {101, 0.3F},
+                                               {70, 0.31F}, {70, 0.4F},    {70, 0.6F},  {75, 0.2F},  {76, 0.2F},
+                                               {301, 0.5F}, {450, 0.5F},   {600, 1.0F}};
+    for (const auto& [size, level] : cases) {
+        SublumeFloatDesign design{};
+        const SublumeInputs inputs = {size, level, 0.5F, 0.8F, 48000, 1000.0F / size, 500, 175, 1.5F};
+        ASSERT_EQ(ComputeSublumeFilterParams(inputs, design), kDesignOk);
+        EXPECT_NEAR(BoostGainOf(design.boost1) / ExpectedBoostGain(size, level), 1, 2e-5) << size << " " << level;
+    }
 }
 
 TEST(Sublume, LevelZeroAndALowRatioGiveFlatSections) {
