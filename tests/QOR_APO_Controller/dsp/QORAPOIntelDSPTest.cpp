@@ -393,6 +393,7 @@ TEST(IntelDsp, TellsItsVersions) {
         value.vt = VT_BSTR;
         EXPECT_EQ(client.dsp->get_Property(nullptr, 0, &value), S_OK);
         EXPECT_EQ(value.vt, VT_EMPTY);
+        EXPECT_EQ(client.Seen(), "r0");
         EXPECT_EQ(client.dsp->get_ApoVersion(text.Put()), S_OK);
         EXPECT_STREQ(text.Get(), L"4.15.2.0");
     }
