@@ -381,6 +381,18 @@ TEST(IntelDsp, TellsItsVersions) {
         EXPECT_EQ(client.Seen(), "r0 w0 state=1 instantiated? state?/0");
         EXPECT_STREQ(name.Get(), L"Orvix");
         EXPECT_STREQ(text.Get(), L"1.2.3");
+        // A module that is not instantiated is not asked for its state.
+        client.driver.tamper = [](const std::string& request, KsCall& call) {
+            if (request == "instantiated?") {
+                call.data[0] = 0;
+            }
+        };
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(client.dsp->GetModuleInfo(name.Put(), text.Put()), S_OK);
+        EXPECT_NE(testing::internal::GetCapturedStdout().find("PP Module Status: Not instantiated\n"),
+                  std::string::npos);
+        EXPECT_EQ(client.Seen(), "instantiated?");
+        client.driver.tamper = nullptr;
 
         client.machine.faults.Fail("Dsp::r18", E_ACCESSDENIED, 0, 1);
         EXPECT_EQ(client.dsp->GetQORDSPVersion(text.Put()), E_FAIL);
