@@ -411,6 +411,24 @@ TEST(IntelDsp, TellsItsVersions) {
     }
 }
 
+TEST(IntelDsp, AModuleWithoutANameGivesNoModuleInfo) {
+    IntelClient client({.platform = kTgl});
+    // Every entry of the module list loses its name, 64 bytes from offset 20 of its 148.
+    client.driver.tamper = [](const std::string& request, KsCall& call) {
+        for (size_t entry = 8; request == "modules@1" && entry + 148 <= call.data.size(); entry += 148) {
+            std::fill_n(call.data.begin() + entry + 20, 64, 0);
+        }
+    };
+    client.Open();
+    client.driver.tamper = nullptr;
+    UniqueBstr name;
+    UniqueBstr version;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(client.dsp->GetModuleInfo(name.Put(), version.Put()), E_FAIL);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(name.Get(), nullptr);
+}
+
 TEST(IntelDsp, WithoutADspEveryCallFailsAndSetsNoEvent) {
     IntelClient client({});
     client.driver.apiVersion = 0;
