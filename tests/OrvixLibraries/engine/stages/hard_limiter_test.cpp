@@ -56,6 +56,43 @@ TEST(HardLimiter, GainIsDownInTimeForASpikeInTheOtherChannel) {
     EXPECT_NEAR(gain[kAt + 150] * 8, 0.25, 0.1);  // The smoother trails by about 30 samples.
 }
 
+/// The gain before smoothing, relative to 256, at each sample of a channel that holds `level` times full scale. The
+/// applied gain follows it as s = 0.03 g + 0.97 s.
+std::vector<double> GainBeforeSmoothing(const Signal& out, double level) {
+    std::vector<double> gains(out.size());
+    for (size_t k = 1; k < out.size(); ++k) {
+        gains[k] = (out[k] - 0.97 * out[k - 1]) / (0.03 * level);
+    }
+    return gains;
+}
+
+TEST(HardLimiter, AttacksOnlyForAPeakAboveTheCeiling) {
+    // At its maximum of 256 the gain's release line is flat, and takes a peak of x times full scale to exactly x. The
+    // ceiling lies 1.003e-4 above full scale: a peak just under it passes with the gain untouched (the clip takes
+    // it), one just over it takes one attack step of 1/150 of the way to the ceiling as it enters the look-ahead.
+    constexpr size_t kAt = 2000;  // The peak reaches the output 150 samples later.
+    for (const auto& [peak, step] : {std::pair{1.00009F, 0.0}, {1.00011F, (256 - 1.0001003) / 150 / 256}}) {
+        const Signal quiet = Limiter().Run({Signal(2304, kHeadroom / 2), Impulse(2304, peak * kHeadroom, kAt)}).left;
+        const std::vector<double> gains = GainBeforeSmoothing(quiet, 0.5);
+        EXPECT_NEAR(gains[kAt], 1, 2e-5) << peak;
+        EXPECT_NEAR(gains[kAt + 1], 1 - step, 2e-5) << peak;
+    }
+}
+
+TEST(HardLimiter, AttackFallsAlongAStraightLineToTheCeilingAtThePeak) {
+    // A peak far above full scale enters the look-ahead at the sample after its own; each sample the gain g falls by
+    // |C - g| / (d + 1), d being the samples still left to the peak, so from 256 it falls on a straight line that meets
+    // the ceiling C at the peak.
+    constexpr size_t kAt = 2000;
+    constexpr double kCeiling = 1.0001003;
+    const Signal quiet = Limiter().Run({Signal(2304, kHeadroom / 2), Impulse(2304, 0.5F, kAt)}).left;
+    const std::vector<double> gains = GainBeforeSmoothing(quiet, 0.5);
+    for (size_t k = kAt; k <= kAt + 150; ++k) {
+        const double line = std::min(256.0, kCeiling + (256 - kCeiling) * static_cast<double>(kAt + 150 - k) / 150);
+        EXPECT_NEAR(gains[k], line / 256, 2e-5) << k - kAt;
+    }
+}
+
 TEST(HardLimiter, OverloadIsTurnedDownRatherThanClipped) {
     const Signal out = Limiter().Run(Sine(1000, kDynamicsRate, 16384, 3 * kHeadroom));
     EXPECT_LE(Peak(out), 1.0);
