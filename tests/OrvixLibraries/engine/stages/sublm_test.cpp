@@ -298,6 +298,26 @@ TEST(Sublm, TargetsAndTheClipLevelFollowTheirBlockMeasurements) {
     }
 }
 
+TEST(Sublm, APeakJustAboveFullScaleTakesAHundredthOfAPercentOffTheGain) {
+    // Without boost both stages rest at a gain of 1, where the look-ahead's attack, which moves a gain towards 1,
+    // lets a peak of 1.001 through. As the peak comes out the first stage backs its gain off by 0.01 %, while the
+    // second, which keeps a block's peak below 1 / 1.05, ends that block at 1 / (1.05 * 1.001). Both gains then
+    // return by 256 * 0.00015 of the way a block; the smoothed gain trails by about 50 samples. The gains rest within
+    // 4e-4 of 1, where so small a step no longer moves them in single precision.
+    Bass bass;
+    ASSERT_EQ(orvixSublmSetLevel(bass.stage, 0), kOrvixOk);
+    ASSERT_EQ(orvixSublmSetInputGain(bass.stage, 32767), kOrvixOk);
+    const float before = bass.Run(Signal(400 * 256, 0.25F)).back();
+    Signal in(40 * 256, 0.25F);
+    in[100] = 1.001F;
+    const Signal out = bass.Run(in);
+    for (const int block : {1, 10, 39}) {
+        const double left = std::pow(1 - 256 * 0.00015, block) * (1 + 50 * 0.00015);
+        const double expected = (1 - 1e-4 * left) * (1 - (1 - 1 / (1.05 * 1.001)) * left);
+        EXPECT_NEAR(out[256 * block + 255] / before, expected, 5e-4) << block;
+    }
+}
+
 TEST(Sublm, GainStagesHoldAFullScaleSignalNearFullScale) {
     EXPECT_NEAR(Peak(SecondHalf(Bass().Run(Sine(80, kDynamicsRate, 32768, 1.0)))), 1.0, 0.1);
 }
