@@ -298,6 +298,33 @@ TEST(Sublm, TargetsAndTheClipLevelFollowTheirBlockMeasurements) {
     }
 }
 
+TEST(Sublm, ALoudProgrammeTakesTheSecondStagesMakeUpDownToItsFloor) {
+    // A treble tone whose peaks reach the second stage at 0.57 asks for an exponent of 1 - 1.1 * 0.57 = 0.37. From a
+    // reset the exponent falls from 1 by 0.1 % a block and stops at 0.4, after 916 blocks; the stage's gain follows
+    // the make-up of 1.840081 (level 0.3335, 80 Hz) raised to it, by 256 * 0.00015 of the way a block. The stage's
+    // peak limit of 1 / (1.05 * 0.57) holds the gain back for the first 200 or so blocks, which the model has long
+    // forgotten by the blocks compared. The first stage rests at a gain of 1, so the output follows the second's.
+    Bass bass;
+    const Signal tone = Sine(6000, kDynamicsRate, 256, 2.5);  // Whole periods in a block.
+    for (int block = 0; block < 300; ++block) {
+        bass.Run(tone);  // The first stage settles from its initial gain of 3.
+    }
+    ASSERT_EQ(orvixSublmReset(bass.stage), kOrvixOk);
+    std::vector<double> peaks;
+    std::vector<double> gains;
+    double exponent = 1;
+    double gain = 1;
+    for (int block = 0; block < 1300; ++block) {
+        peaks.push_back(Peak(bass.Run(tone)));
+        exponent = std::max(0.4, exponent * 0.999);
+        gain += 256 * 0.00015 * (std::pow(1.840081, exponent) - gain);
+        gains.push_back(gain);
+    }
+    for (const int block : {600, 800, 1000}) {
+        EXPECT_NEAR(peaks[block] / peaks.back(), gains[block] / gains.back(), 5e-4) << block;
+    }
+}
+
 TEST(Sublm, APeakJustAboveFullScaleTakesAHundredthOfAPercentOffTheGain) {
     // Without boost both stages rest at a gain of 1, where the look-ahead's attack, which moves a gain towards 1,
     // lets a peak of 1.001 through. As the peak comes out the first stage backs its gain off by 0.01 %, while the
