@@ -30,6 +30,15 @@ TEST_F(OperatingModeTest, TheProcessSwitchIsTheEndpointsAndOlderObjectsFollowIt)
     EXPECT_EQ(exists, 1);
 }
 
+TEST_F(OperatingModeTest, AProcessSwitchThatCannotBeReadIsMirroredAsOn) {
+    const Endpoint endpoint = Install({Music(), Movie()}, {{L"ZIV4-Process Enable", L"0"}}, {.apoStores = true});
+    machine.registry.MakeUnreadable(speakers->SettingsKey());
+    LONG enabled = 7;
+    EXPECT_EQ(FindMode(endpoint, Movie().Key())->get_APOEnable(&enabled), E_FAIL);
+    EXPECT_EQ(enabled, 7);
+    EXPECT_EQ(Stored(104), StoredValue(1U));
+}
+
 TEST_F(OperatingModeTest, WithoutAWritableKeyItWorksFromTheConfigurationAndReportsEverySave) {
     Install({Music(), Movie()}, {}, {.apoStores = true});
     const Endpoint endpoint = OpenReadOnly();
@@ -115,16 +124,20 @@ TEST_F(HeadphoneTuningTest, BadArgumentsAreRefusedBeforeTheFileIsTouched) {
 
     EXPECT_EQ(Put(mode, "new", static_cast<QORAPOSampleRate>(32000)), E_INVALIDARG);
     EXPECT_EQ(Put(mode, "", SAMPLE_RATE_48000), E_FAIL);
+    auto* data = static_cast<unsigned char*>(array->pvData);
+    EXPECT_EQ(mode->put_HpEQTuning(&data, -1, SAMPLE_RATE_48000), E_FAIL);
     EXPECT_EQ(mode->put_HpEQTuning(&noData, 4, SAMPLE_RATE_48000), E_INVALIDARG);
     EXPECT_EQ(mode->put_HpEQTuning(nullptr, 4, SAMPLE_RATE_48000), E_INVALIDARG);
     EXPECT_EQ(mode->put_HpEQTuningSafeArray(&noArray, 4, SAMPLE_RATE_48000), E_INVALIDARG);
     EXPECT_EQ(mode->put_HpEQTuningSafeArray(&array, 5, SAMPLE_RATE_48000), E_INVALIDARG);
     EXPECT_EQ(Contents("qor_hpeq_48k.bin"), "old");
 
-    EXPECT_EQ(mode->put_HpEQTuningSafeArray(&array, 2, SAMPLE_RATE_48000), S_OK);
-    EXPECT_EQ(Contents("qor_hpeq_48k.bin"), "WX");
-    EXPECT_EQ(mode->put_HpEQTuningSafeArray(&array, 0, SAMPLE_RATE_48000), S_OK);
-    EXPECT_EQ(Contents("qor_hpeq_48k.bin"), "WXYZ");
+    // A length that is not above 0 takes the whole array.
+    for (const auto& [length, contents] :
+         {std::pair(2, "WX"), std::pair(0, "WXYZ"), std::pair(2, "WX"), std::pair(-1, "WXYZ")}) {
+        EXPECT_EQ(mode->put_HpEQTuningSafeArray(&array, length, SAMPLE_RATE_48000), S_OK) << length;
+        EXPECT_EQ(Contents("qor_hpeq_48k.bin"), contents) << length;
+    }
     EXPECT_EQ(SafeArrayDestroy(array), S_OK) << "The array is still locked.";
 
     // A length may span the dimensions; without one, the first dimension gives it.

@@ -156,14 +156,17 @@ TEST_F(ApplyTest, SetControlsMarksTheChainsThatAModeLacksAndNamesTheCurrentMode)
 
 TEST_F(ApplyTest, InTuningModeACoefficientFileSignalsTheAudioService) {
     const UniqueHandle event = CreatePrivateEvent(L"Global\\TuneBlobControlChangeEvent");
-    const Endpoint endpoint = Install();
+    const Endpoint endpoint =
+        Install({Music().With({{L"EFX:Orvix-AEQ Blob", L"aeq.bin"}, {L"EFX:Orvix-CTC Blob", L"ctc.bin"}})});
     const auto signals = [&](const wchar_t* control) {
         Must(SetText(CurrentMode(endpoint), control, L"other.bin"));
         return WaitForSingleObject(event.Get(), 0) == WAIT_OBJECT_0;
     };
     EXPECT_FALSE(signals(L"EFX:Orvix-GPEQ Blob 48k"));
     Must(endpoint->SetTuningMode(1));
-    EXPECT_TRUE(signals(L"EFX:Orvix-GPEQ Blob 48k"));
+    for (const wchar_t* file : {L"EFX:Orvix-AEQ Blob", L"EFX:Orvix-GPEQ Blob 48k", L"EFX:Orvix-CTC Blob"}) {
+        EXPECT_TRUE(signals(file)) << testing::PrintToString(file);
+    }
     EXPECT_FALSE(signals(L"EFX:Orvix-HPEQ Blob 48k"));
 }
 
