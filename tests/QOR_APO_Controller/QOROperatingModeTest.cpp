@@ -154,28 +154,49 @@ TEST_F(HeadphoneTuningTest, BadArgumentsAreRefusedBeforeTheFileIsTouched) {
 
 TEST_F(HeadphoneTuningTest, ANewHeadphoneNameBringsEachRatesTuningIntoItsBlob) {
     const wchar_t* nameOfNoSlot = L"Orvix-Headphone Name";
+    const wchar_t* mixName = L"MFX:Orvix-Headphone Name";
     const ModeText music = Music().With({{nameOfNoSlot, L"None"},
-                                         {L"SFX:Orvix-HPEQ Blob 48k", L"qor_hpeq_48k.bin"},
-                                         {L"SFX:Orvix-HPEQ Blob 44k", L"qor_hpeq_44k.bin"}});
+                                         {mixName, L"None"},
+                                         {L"SFX:Orvix-HPEQ Blob 48k", L"stream_48k.bin"},
+                                         {L"SFX:Orvix-HPEQ Blob 44k", L"stream_44k.bin"},
+                                         {L"MFX:Orvix-HPEQ Blob 48k", L"mix_48k.bin"},
+                                         {L"MFX:Orvix-HPEQ Blob 44k", L"mix_44k.bin"}});
     const Mode mode = Select(Install({music}, {}, {.apoStores = true}), music.Key());
+    // Each slot's pair of files has taps of its own: the hundreds tell the rate, the ones the slot.
+    const auto tuning = [](int16_t tap) {
+        OrvixTuningBlob blob{};
+        blob.tuning.blocks.aeqAltFir = {.tapCount = 2, .shift = 15, .taps = {tap}};
+        return std::string(reinterpret_cast<const char*>(&blob), sizeof blob);
+    };
+    library.folder.Write("stream_44k.bin", tuning(441));
+    library.folder.Write("stream_48k.bin", tuning(481));
+    library.folder.Write("mix_44k.bin", tuning(442));
+    library.folder.Write("mix_48k.bin", tuning(482));
     library.folder.Write("qor_hpeq_44k.bin", "");
     library.folder.Write("qor_hpeq_48k.bin", "");
-    for (const auto& [rate, tap] : {std::pair(SAMPLE_RATE_44100, 441), std::pair(SAMPLE_RATE_48000, 480)}) {
-        OrvixTuningBlob tuning{};
-        tuning.tuning.blocks.aeqAltFir = {.tapCount = 2, .shift = 15, .taps = {static_cast<int16_t>(tap)}};
-        Must(Put(mode, {reinterpret_cast<const char*>(&tuning), sizeof tuning}, rate));
-    }
+    // The effect's own files come through the headphone-tuning calls.
+    Must(Put(mode, tuning(443), SAMPLE_RATE_44100));
+    Must(Put(mode, tuning(483), SAMPLE_RATE_48000));
+    using Taps = std::pair<int16_t, int16_t>;
+    const auto taps = [&](uint32_t slot) {
+        return Taps(Blob(slot * 100 + 1).tuning.blocks.aeqAltFir.taps[0],
+                         Blob(slot * 100 + 2).tuning.blocks.aeqAltFir.taps[0]);
+    };
 
     EXPECT_EQ(SetText(mode, kHeadphoneName, L"600 Ohm Studio"), S_OK);
-    EXPECT_EQ(Blob(501).tuning.blocks.aeqAltFir.taps[0], 441);
-    EXPECT_EQ(Blob(502).tuning.blocks.aeqAltFir.taps[0], 480);
+    EXPECT_EQ(taps(5), Taps(443, 483));
     EXPECT_EQ(Blob(502).tuning.settings.outputDevice, 1U);
     EXPECT_EQ(Band(502, 2), kPlus3Db);
-    EXPECT_NE(Blob(402).tuning.blocks.aeqAltFir.taps[0], 480);
+    EXPECT_NE(taps(4).second, 483);
 
+    EXPECT_EQ(SetText(mode, mixName, L"600 Ohm Studio"), S_OK);
+    EXPECT_EQ(taps(4), Taps(442, 482));
+    EXPECT_EQ(taps(5), Taps(443, 483));
+
+    // A name without a slot takes the stream effect's pair, to every chain.
     EXPECT_EQ(SetText(mode, nameOfNoSlot, L"600 Ohm Studio"), S_OK);
-    for (const uint32_t pid : {302, 402}) {
-        EXPECT_EQ(Blob(pid).tuning.blocks.aeqAltFir.taps[0], 480) << pid;
+    for (const uint32_t slot : {3, 4, 5}) {
+        EXPECT_EQ(taps(slot), Taps(441, 481)) << slot;
     }
 }
 

@@ -1,6 +1,6 @@
 // The road of a changed value: into the saved settings, the tunings and the sound.
 
-#include "QOR_APO_Controller/ControllerTest.h"
+#include "QOR_APO_Controller/OffloadTest.h"
 #include "qor-orvix-util/QORTech_Orvix.h"
 #include "support/machine/PrivateEvent.h"
 #include "support/signals.h"
@@ -135,7 +135,8 @@ TEST_F(ApplyTest, SetControlsMarksTheChainsThatAModeLacksAndNamesTheCurrentMode)
     const Endpoint endpoint = Install({Music(), Movie(), effectOnly}, {}, {.apoStores = true});
     Select(endpoint, Music().Key());
     const Mode voice = FindMode(endpoint, effectOnly.Key());
-    for (const LONG automatic : {TRUE, FALSE}) {
+    // Any value but 0 takes the automatic road.
+    for (const LONG automatic : {2, FALSE}) {
         SCOPED_TRACE(automatic);
         for (const uint32_t pid : {304, 404, 504}) {
             speakers->Store(pid, 7U);
@@ -154,6 +155,41 @@ TEST_F(ApplyTest, SetControlsMarksTheChainsThatAModeLacksAndNamesTheCurrentMode)
     }
 }
 
+TEST_F(ApplyTest, RestoringTheCustomOrTheOffModeResetsItsSavedStateForTheStoredSpeaker) {
+    const ModeText custom = Music().Named(L"ZIV4-Custom Audio", kHeadphones);
+    const ModeText off = Music().Named(L"ZIV4-Off", kHeadphones).With({{kLastSetMode, L"ZIV4-Movie"}});
+    const Endpoint endpoint = Install({Music(), custom, off}, {}, {.apoStores = true});
+    Select(endpoint, Music().Key());
+    const StoredValue untouched = std::wstring(L"untouched");
+    const StoredValue treble = std::wstring(L"EFX:Orvix-Treble Level=50");
+    const StoredValue lastSetMode = std::wstring(L"ZIV4-OperatingMode-LastSetMode=ZIV4-Movie");
+    const struct {
+        const ModeText& mode;
+        const wchar_t* speaker;
+        StoredValue trebleAfter, lastSetModeAfter;
+    } cases[] = {
+        {custom, kHeadphones, treble, StoredValue(std::wstring(L"ZIV4-OperatingMode-LastSetMode=ZIV4-Music"))},
+        {custom, kSpeakers, untouched, untouched},
+        {custom, L"", untouched, untouched},
+        {off, kHeadphones, untouched, lastSetMode},
+        {off, kSpeakers, untouched, untouched},
+    };
+    for (const auto& [mode, speaker, trebleAfter, lastSetModeAfter] : cases) {
+        SCOPED_TRACE(testing::PrintToString(mode.mode + L' ' + speaker));
+        speakers->Store(113, std::wstring(speaker));
+        speakers->Store(120, untouched);
+        speakers->Store(138, untouched);
+        Must(FindMode(endpoint, mode.Key())->RestoreDefaults());
+        EXPECT_EQ(std::tuple(Stored(120), Stored(138)), std::tuple(trebleAfter, lastSetModeAfter));
+    }
+}
+
+TEST_F(ApplyTest, ThePersonalEqIsRecordedInEveryModeAndAListValueByItsName) {
+    const Mode mode = Select(Install({Music(), Movie()}, {}, {.apoStores = true}), Movie().Key());
+    Must(SetText(mode, L"EFX:Orvix-PEREQ MODE", L"Orvix-HearingLossEQ"));
+    EXPECT_EQ(Stored(135), StoredValue(std::wstring(L"EFX:Orvix-PEREQ MODE=Orvix-HearingLossEQ")));
+}
+
 TEST_F(ApplyTest, InTuningModeACoefficientFileSignalsTheAudioService) {
     const UniqueHandle event = CreatePrivateEvent(L"Global\\TuneBlobControlChangeEvent");
     const Endpoint endpoint =
@@ -168,6 +204,14 @@ TEST_F(ApplyTest, InTuningModeACoefficientFileSignalsTheAudioService) {
         EXPECT_TRUE(signals(file)) << testing::PrintToString(file);
     }
     EXPECT_FALSE(signals(L"EFX:Orvix-HPEQ Blob 48k"));
+}
+
+TEST_F(OffloadTest, AHeadphoneNameReachesTheDspAlsoFromAModeThatIsNotCurrent) {
+    const Endpoint endpoint = InstallOn(kIntelAdl);
+    machine.registry.Set(L"SOFTWARE\\QOR\\APO", L"qor_orvix_48k", RawValue::Binary(Bytes(sizeof(OrvixTuningBlob))));
+    dsp->TakeOrder();
+    Must(SetText(FindMode(endpoint, Movie().Key()), kHeadphoneName, L"770 Studio"));
+    EXPECT_NE(dsp->TakeOrder().find("w2"), std::string::npos) << "The headphone block is not written.";
 }
 
 }  // namespace
