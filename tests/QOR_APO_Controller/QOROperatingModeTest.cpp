@@ -180,7 +180,7 @@ TEST_F(HeadphoneTuningTest, ANewHeadphoneNameBringsEachRatesTuningIntoItsBlob) {
     using Taps = std::pair<int16_t, int16_t>;
     const auto taps = [&](uint32_t slot) {
         return Taps(Blob(slot * 100 + 1).tuning.blocks.aeqAltFir.taps[0],
-                         Blob(slot * 100 + 2).tuning.blocks.aeqAltFir.taps[0]);
+                    Blob(slot * 100 + 2).tuning.blocks.aeqAltFir.taps[0]);
     };
 
     EXPECT_EQ(SetText(mode, kHeadphoneName, L"600 Ohm Studio"), S_OK);
