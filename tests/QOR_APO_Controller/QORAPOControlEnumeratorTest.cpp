@@ -110,6 +110,9 @@ TEST_F(ControlEnumeratorTest, ABatchIsSavedOneByOneAndAppliedOnce) {
 
     EXPECT_EQ(Batch().Put(controls), E_FAIL);
     EXPECT_EQ(Batch().Read(controls), E_FAIL);
+    MultiControlList none{};
+    EXPECT_EQ(controls->put_MultiControls(&none, -1), S_OK);
+    EXPECT_EQ(controls->GetMultiControls(-1, &none), S_OK);
     RemoveSettingsKey();
     EXPECT_EQ(changes.Put(controls), E_FAIL);
 }

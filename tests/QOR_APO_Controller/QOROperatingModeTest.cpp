@@ -8,7 +8,9 @@ namespace {
 using OperatingModeTest = ControllerTest;
 
 TEST_F(OperatingModeTest, TheProcessSwitchIsTheEndpointsAndOlderObjectsFollowIt) {
-    const Endpoint endpoint = Install({Music(), Movie()}, {{L"ZIV4-Process Enable", L"0"}});
+    ModeText noEffect = Music().Named(L"ZIV4-Voice", kSpeakers);
+    noEffect.slots = {L"SFX", L"MFX"};
+    const Endpoint endpoint = Install({Music(), Movie(), noEffect}, {{L"ZIV4-Process Enable", L"0"}});
     EXPECT_EQ(Stored(104), StoredValue());
     const Mode older = FindMode(endpoint, Movie().Key());
     EXPECT_EQ(Stored(104), StoredValue(0U));
@@ -25,9 +27,11 @@ TEST_F(OperatingModeTest, TheProcessSwitchIsTheEndpointsAndOlderObjectsFollowIt)
     EXPECT_EQ(older->put_AutoContentModeEnable(0), S_OK);
     EXPECT_EQ(Get(library.OpenEndpoint(), &IQOREndpointInfo4::get_APOOnOff), 1);
 
-    LONG exists = 0;
-    EXPECT_EQ(older->get_EFXChainExists(&exists), S_FALSE);
-    EXPECT_EQ(exists, 1);
+    for (const auto& [mode, expected] : {std::pair(older, 1), std::pair(FindMode(endpoint, noEffect.Key()), 0)}) {
+        LONG exists = 7;
+        EXPECT_EQ(mode->get_EFXChainExists(&exists), S_FALSE);
+        EXPECT_EQ(exists, expected);
+    }
 }
 
 TEST_F(OperatingModeTest, AProcessSwitchThatCannotBeReadIsMirroredAsOn) {
@@ -91,7 +95,9 @@ TEST_F(HeadphoneTuningTest, ReplacesTheBestFileThatIsInstalledAndCreatesNone) {
 TEST_F(HeadphoneTuningTest, GoesToTheRegistryWithoutApoStoresAndReportsFailedWrites) {
     const Mode mode = CurrentMode(Install());
     EXPECT_EQ(Put(mode, "AB", SAMPLE_RATE_48000), S_OK);
+    EXPECT_EQ(Put(mode, "CD", SAMPLE_RATE_44100), S_OK);
     EXPECT_EQ(machine.registry.Get(L"Software\\QOR\\APO", L"qor_orvix_48k"), RawValue::Binary({'A', 'B'}));
+    EXPECT_EQ(machine.registry.Get(L"Software\\QOR\\APO", L"qor_orvix_44k"), RawValue::Binary({'C', 'D'}));
 
     const auto path = library.folder.Write("qor_hpeq_48k.bin", "old");
     {

@@ -95,6 +95,7 @@ TEST_F(ApplyTest, ObjectsForOneModeDoNotUndoEachOther) {
     const Mode newer = CurrentMode(library.OpenEndpoint());
 
     Must(SetValue(newer, kBand5, 60));
+    EXPECT_EQ(ValueOf(older, kBand5), 60) << "A new list of controls reads what was stored.";
     Must(olderBand2->put_Value(-60));
     EXPECT_EQ(std::tuple(Band(502, 2), Band(502, 5)), std::tuple(kMinus6Db, kPlus6Db));
 
