@@ -193,6 +193,8 @@ TEST_F(HeadphoneTuningTest, ANewHeadphoneNameBringsEachRatesTuningIntoItsBlob) {
     EXPECT_EQ(taps(5), Taps(443, 483));
     EXPECT_EQ(Blob(502).tuning.settings.outputDevice, 1U);
     EXPECT_EQ(Band(502, 2), kPlus3Db);
+    // The other chains are not given the effect's files: a change of their own exports what they hold.
+    Must(SetValue(mode, kLoudness, -20));
     EXPECT_NE(taps(4).second, 483);
 
     EXPECT_EQ(SetText(mode, mixName, L"600 Ohm Studio"), S_OK);
