@@ -25,6 +25,7 @@ TEST_F(OperatingModeTest, TheProcessSwitchIsTheEndpointsAndOlderObjectsFollowIt)
     EXPECT_EQ(Get(older, &IQOROperatingMode::get_APOEnable), 1);
 
     EXPECT_EQ(older->put_AutoContentModeEnable(0), S_OK);
+    EXPECT_EQ(Get(older, &IQOROperatingMode::get_AutoContentModeEnable), 0);
     EXPECT_EQ(Get(library.OpenEndpoint(), &IQOREndpointInfo4::get_APOOnOff), 1);
 
     for (const auto& [mode, expected] : {std::pair(older, 1), std::pair(FindMode(endpoint, noEffect.Key()), 0)}) {
