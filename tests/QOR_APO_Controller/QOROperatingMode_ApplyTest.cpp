@@ -148,6 +148,9 @@ TEST_F(ApplyTest, SetControlsMarksTheChainsThatAModeLacksAndNamesTheCurrentMode)
         ASSERT_EQ(voice->SetControls(kMEDIA, automatic), S_OK);
         EXPECT_EQ(std::tuple(Stored(304), Stored(404), Stored(504)),
                   std::tuple(StoredValue(1U), StoredValue(1U), StoredValue(0U)));
+        // Only the chain that the mode has stores a tuning for media.
+        EXPECT_EQ(std::tuple(Stored(309), Stored(410)), std::tuple(StoredValue(), StoredValue()));
+        EXPECT_EQ(std::tuple(Band(509, 2), Band(510, 2)), std::tuple(kPlus3Db, kPlus3Db));
         // The names are those of the mode that is heard, which the automatic road leaves alone.
         EXPECT_EQ(std::tuple(Stored(111), Stored(113)),
                   automatic
