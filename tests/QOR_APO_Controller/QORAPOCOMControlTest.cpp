@@ -63,6 +63,7 @@ TEST_F(ControlTest, AFloatIsScaledAndTruncatedOrRefused) {
         {kLoudness, -std::numeric_limits<float>::infinity(), E_INVALIDARG, -2},
         {kLoudness, 0x1p31F, E_INVALIDARG, -2},
         {kTrebleLevel, 3e7F, E_INVALIDARG, 275},
+        {kLoudness, -0x1p31F, S_OK, std::numeric_limits<LONG>::min()},
     };
     for (const auto& [name, real, result, value] : cases) {
         EXPECT_EQ(FindControl(mode, name)->put_FloatValue(real), result) << real;

@@ -50,7 +50,10 @@ TEST_F(OperatingModeTest, WithoutAWritableKeyItWorksFromTheConfigurationAndRepor
     const Mode mode = CurrentMode(endpoint);
     EXPECT_EQ(ValueOf(mode, kBand2), 30);
 
-    EXPECT_EQ(SetValue(mode, kBand5, 60), E_FAIL);
+    // The mode goes on with the value that could not be saved.
+    const Control band5 = FindControl(mode, kBand5);
+    EXPECT_EQ(band5->put_Value(60), E_FAIL);
+    EXPECT_EQ(Get(band5, &IQORAPOControl::get_Value), 60);
     EXPECT_EQ(std::tuple(Band(502, 2), Band(502, 5)), std::tuple(kPlus3Db, kPlus6Db));
     EXPECT_EQ(mode->RestoreDefaults(), E_FAIL);
     EXPECT_EQ(Band(502, 5), kFlat);
