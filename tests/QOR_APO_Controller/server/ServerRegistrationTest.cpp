@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "common/win/Owners.h"
 #include "support/IsolatedRegistry.h"
 #include "support/client/InstalledLibrary.h"
 #include "support/machine/SimulatedEndpoint.h"
@@ -79,8 +80,33 @@ bool IsTypeLibraryRegistered() {
     return SUCCEEDED(QueryPathOfRegTypeLib(LIBID_QOR_APO_ControllerLib, 1, 4, 0x409, path.Put()));
 }
 
+/// Held while a test changes the class registry of the whole system. ctest runs the whole program beside its cases one
+/// by one, so two processes could otherwise register and unregister at once.
+class SystemRegistryTurn {
+public:
+    SystemRegistryTurn() : mutex(CreateMutexW(nullptr, FALSE, L"Global\\QORTestSystemClassRegistry")) {
+        const DWORD waited = mutex ? WaitForSingleObject(mutex.Get(), kLongestWait) : WAIT_FAILED;
+        owned = waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED_0;
+    }
+    SystemRegistryTurn(const SystemRegistryTurn&) = delete;
+    SystemRegistryTurn& operator=(const SystemRegistryTurn&) = delete;
+    ~SystemRegistryTurn() {
+        if (owned) {
+            ReleaseMutex(mutex.Get());
+        }
+    }
+    bool Owned() const { return owned; }
+
+private:
+    static constexpr DWORD kLongestWait = 300000;
+    UniqueHandle mutex;
+    bool owned = false;
+};
+
 // The only test that changes the class registry of the whole system.
 TEST(ServerRegistration, Regsvr32RegistersAndUnregistersForTheMachineAndForTheUser) {
+    const SystemRegistryTurn turn;
+    ASSERT_TRUE(turn.Owned());
     const InstalledLibrary library;
     const auto regsvr32 = [&](const std::wstring& options) {
         return RunProgram(L"regsvr32 /s " + options + L" \"" + library.Path().wstring() + L"\"");
