@@ -1,6 +1,6 @@
 // A program of its own, so that the threads are the first to use whatever the process builds once. The native-threads
 // preset runs it under the thread sanitizer.
-#include <latch>
+#include <atomic>
 #include <thread>
 
 #include "OrvixLibraries/qor-orvix-util/host_fixture.h"
@@ -56,11 +56,15 @@ TEST(SeparateThreads, WrappersShareNothingThatChanges) {
     constexpr std::pair<uint32_t, uint32_t> kFormats[] = {{44100, 2}, {96000, 8}};
     constexpr size_t kThreads = 2 * std::size(kFormats);
     Outcome outcomes[kThreads];
-    std::latch start(kThreads);
+    // The threads start together. A spin on a counter, since MinGW's std::latch sometimes never wakes a waiter.
+    std::atomic<size_t> arrived = 0;
     std::vector<std::thread> threads;
     for (size_t k = 0; k < kThreads; ++k) {
         threads.emplace_back([&, k] {
-            start.arrive_and_wait();
+            arrived.fetch_add(1);
+            while (arrived.load() < kThreads) {
+                std::this_thread::yield();
+            }
             outcomes[k] = LiveOneLife(kFormats[k / 2].first, kFormats[k / 2].second);
         });
     }
