@@ -16,6 +16,9 @@ constexpr uint32_t kUpmixSet2Tunings = 2;
 constexpr uint32_t kRoomTunings = 4;  ///< In the order of OrvixAmbiRoom.
 constexpr uint32_t kDryTuning = 7;
 
+/// The filter set that a change of the choice selects in the running renderer at once.
+constexpr uint32_t kSecondFilterSet = 2;
+
 constexpr uint8_t kNoInput = 13;
 constexpr uint32_t kScratchSlack = 144;
 
@@ -168,7 +171,7 @@ OrvixResult orvixAmbiSetFilterSet(OrvixAmbiBlock* block, uint32_t set) {
     block->filterSetChoice = set;
     // Set 2 in the running renderer, where it has one; each built-in tuning carries a single set, so this matters only
     // to a tuning with both. The choice itself takes effect at the next rebuild.
-    ambiRenderSelectFilterSet(block->renderer, 2);
+    ambiRenderSelectFilterSet(block->renderer, kSecondFilterSet);
     return compileSpatial(block, ambiBuiltinTunings()[kRoomTunings]);
 }
 
