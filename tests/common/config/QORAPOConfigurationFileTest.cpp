@@ -144,6 +144,32 @@ TEST(QORAPOConfigurationFile, TheLocationChoosesTheChains) {
     EXPECT_EQ(summary(7), std::tuple(0u, false, false, false, false));
 }
 
+TEST(QORAPOConfigurationFile, OnlyAnInstanceNamedExactlyAsASlotMarksIt) {
+    // Flags in the order SFX, MFX, EFX, EFX51.
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"EFX51", "OSFX", "OMFX"}, "0001"},
+        {{"SFX"}, "1000"},
+        {{"MFX"}, "0100"},
+        {{"EFX"}, "0010"},
+        {{"EFX5", "EFX510", "efx51"}, "0000"},
+        {{"sfx", "SFX ", "SFXX", "xSFX"}, "0000"},
+        {{"mfx", "MFX2", "OMFX", "MFX;EFX"}, "0000"},
+        {{"Efx", "EFX_", "XEFX", "EF"}, "0000"},
+    };
+    for (const auto& [instances, expected] : cases) {
+        std::string chain = "<chain>";
+        for (const std::string& instance : instances) {
+            chain += "<process tech_id='t' instance_id='" + instance + "'/>";
+        }
+        const QORAPOOperatingMode mode = ReadMode(chain + "</chain>");
+        std::string flags;
+        for (const bool flag : {mode.HasSFX(), mode.HasMFX(), mode.HasEFX(), mode.HasEFX51()}) {
+            flags += flag ? '1' : '0';
+        }
+        EXPECT_EQ(flags, expected) << instances.front();
+    }
+}
+
 TEST(QORAPOConfigurationFile, EachLocationHasItsName) {
     const std::string names[] = {"PreKorm", "SFX", "MFX", "EFX", "OSFX", "OMFX", "EFX51"};
     std::string chains;
