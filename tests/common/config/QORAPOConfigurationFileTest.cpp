@@ -195,10 +195,19 @@ TEST(QORAPOChainDefinition, FindsTheFirstChainThatFits) {
     EXPECT_FALSE(chains.FindByLocation("EFX", chain, true));
     EXPECT_FALSE(chains.FindByLocation("mfx", chain, true));
     EXPECT_FALSE(chains.FindByLocation("PreKorm", chain, true));
+    // Only OSFX instances stand in the kept render chains; the name must match whole.
+    EXPECT_FALSE(chains.FindByLocation("SFX", chain, true));
     EXPECT_FALSE(chains.FindByChannels(kChannelMaskAny, kChannelMaskStereo, chain, true));
+    EXPECT_FALSE(chains.FindByChannels(kChannelMaskStereo, kChannelMaskAny, chain, true));
     EXPECT_EQ(std::tie(chain.inputMask, chain.inputText, chain.outputMask, chain.processes.at(0).hook),
               std::tuple(6, "Stereo;5.1 Surround", 2, "post"));
     EXPECT_EQ(ControlTexts(chain.controls), "Gain=3");
+    const auto techAt = [&](const char* location, bool isRender) {
+        return chains.FindByLocation(location, chain, isRender) ? chain.processes.at(0).techId : "none";
+    };
+    EXPECT_EQ(techAt("OSFX", true), "pre");
+    EXPECT_EQ(techAt("OSFX", false), "old");
+    EXPECT_EQ(techAt("EFX", false), "mic");
 
     const auto techFor = [&](int32_t input, int32_t output, bool isRender) {
         return chains.FindByChannels(input, output, chain, isRender) ? chain.processes.at(0).techId : "none";
