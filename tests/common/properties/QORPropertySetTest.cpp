@@ -68,6 +68,19 @@ TEST(QORPropertySet, NamesIgnoreCaseAndOnlyRealChangesAreAnnounced) {
     EXPECT_EQ(observer.heard, "changing:Volume=5 ");
 }
 
+TEST(QORPropertySet, OnlyTheLettersAToZIgnoreCase) {
+    const std::pair<const wchar_t*, const wchar_t*> cases[] = {
+        {L"Az", L"aZ"}, {L"@", L"`"}, {L"[", L"{"}, {L"^_", L"~\x7F"}, {L"\x00C0", L"\x00E0"}, {L"\x0130", L"i"}};
+    for (const auto& [stored, asked] : cases) {
+        QORPropertySet set;
+        set.SetLong(stored, 1);
+        set.SetLong(asked, 2);
+        int32_t number = 0;
+        EXPECT_TRUE(set.GetLong(stored, &number));
+        EXPECT_EQ(number, stored == std::wstring(L"Az") ? 2 : 1) << WideToNarrow(asked);
+    }
+}
+
 TEST(QORPropertySet, AnObserverMayEmptyTheSetAndLeave) {
     QORPropertySetThreadsafe set;
     set.SetLong(L"A", 1);
@@ -88,7 +101,7 @@ TEST(QORPropertySet, GetLongReadsIntegersAndTexts) {
     QORPropertySet set;
     ASSERT_TRUE(set.Deserialize(Join(
         {Record("long", 0, {0xF9, 0xFF, 0xFF, 0xFF}), Record("int", 1, {7, 1, 0, 0}), Record("short", 2, {0xFE, 0xFF}),
-         Record("bool", 5, {1}), TextRecord("text", " +12abc"), Record("wide", 7, {'-', 0, '3', 0}),
+         Record("bool", 5, {1}), TextRecord("text", " +12abc"), Record("wide", 7, {'\t', 0, '\n', 0, '-', 0, '3', 0}),
          Record("float", 3, Bytes(4)), Record("double", 4, Bytes(8)), Record("bytes", 9, {5})})));
     const std::pair<const wchar_t*, int32_t> cases[] = {{L"long", -7},  {L"int", 263},  {L"short", -2}, {L"bool", 1},
                                                         {L"text", 12},  {L"wide", -3},  {L"float", 99}, {L"double", 99},
