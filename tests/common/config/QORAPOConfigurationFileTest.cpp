@@ -276,6 +276,24 @@ TEST(DocumentCache, ServesAParsedFileUntilAReload) {
     EXPECT_EQ(load(false), L"6");
 }
 
+TEST(DocumentCache, AFileIsReadForTheLoadTypeAndLocationAskedFor) {
+    const test::TemporaryFolder files;
+    const std::string chains =
+        "<chain_v2 position='EFX'><process tech_id='e'/></chain_v2>"
+        "<chain_v2 position='MFX'><process tech_id='m'/></chain_v2>";
+    const std::wstring path =
+        files
+            .Write("a.xml",
+                   Document(Properties() + Mode(Id("Dsp", "S") + chains, "selector='dsp'") + Mode(Id("Own", "S"))))
+            .wstring();
+    QORAPOConfigurationFile file;
+    ASSERT_EQ(file.Load(path, 1, 3, 0, false), 0u);
+    ASSERT_EQ(file.GetOperatingModes().size(), 1u);
+    const std::vector<QORAPOChain>& read = file.GetOperatingModes()[0]->GetChainDefinition().chains;
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_EQ(read[0].processes.at(0).techId, "e");
+}
+
 TEST(DocumentCache, ThreadsReadOneDocumentWhileItIsReloaded) {
     // Unescaping in place is not repeatable: "&amp;lt;" would end up as "<" were it done twice.
     std::string controls;
