@@ -230,6 +230,27 @@ TEST(QORPropertyStoreAPIRegistryTest, StoresTheseBytes) {
     EXPECT_FALSE(rig.api.GetValue(ProductKeyText(401), &wide, rig.device));
 }
 
+TEST(QORPropertyStoreAPIRegistryTest, ABatchKeepsEachValueInTheKeyOfItsEndpointAndClass) {
+    Rig rig(false);
+    SimulatedEndpoint* const endpoints[] = {&rig.endpoint, &rig.machine.AddEndpoint()};
+    const ComPtr<IMMDevice> devices[] = {rig.device, endpoints[1]->Open()};
+    {
+        const QORPropertyStoreAPI::WriteBatch batch(rig.api);
+        for (uint32_t serial = 0; serial < 2; ++serial) {
+            for (const uint32_t pid : {104, 301, 401, 501, 304}) {
+                EXPECT_TRUE(rig.api.SetDword(ProductKeyText(pid), pid * 10 + serial, devices[serial]));
+            }
+        }
+    }
+    for (uint32_t serial = 0; serial < 2; ++serial) {
+        EXPECT_EQ(endpoints[serial]->StoredValues(), (Values{{104, 1040 + serial},
+                                                             {301, 3010 + serial},
+                                                             {304, 3040 + serial},
+                                                             {401, 4010 + serial},
+                                                             {501, 5010 + serial}}));
+    }
+}
+
 TEST(QORPropertyStoreAPIRegistryTest, ReadsOnlyWellFormedValues) {
     const struct {
         RawValue stored;
