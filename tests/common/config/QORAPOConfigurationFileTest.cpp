@@ -247,6 +247,7 @@ TEST(QORAPOConfigurationFile, FindsModesByIdentifierAndPrefersAutoMicForADevice)
     const std::tuple<QORAPOOperatingModeId, const char*, const char*> cases[] = {
         {{"Music", "Lid"}, "b!", "b"}, {{"Music", "Jack"}, "c", "d"}, {{"Voice", "Jack"}, "d", "d"},
         {{"Music", "Usb"}, "!", "f!"}, {{"Chat", "Usb"}, "f", "e"},   {{"Music", "Dock"}, "!", "!"},
+        {{"music", "Lid"}, "!", "!"},  {{"Music", "jack"}, "!", "!"},
     };
     for (const auto& [id, exact, forDevice] : cases) {
         EXPECT_EQ(search(&QORAPOConfigurationFile::FindOperatingMode, id), exact);
