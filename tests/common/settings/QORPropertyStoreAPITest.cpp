@@ -242,12 +242,12 @@ TEST(QORPropertyStoreAPIRegistryTest, ABatchKeepsEachValueInTheKeyOfItsEndpointA
             }
         }
     }
+    // Stored() looks under the class that the id belongs to.
     for (uint32_t serial = 0; serial < 2; ++serial) {
-        EXPECT_EQ(endpoints[serial]->StoredValues(), (Values{{104, 1040 + serial},
-                                                             {301, 3010 + serial},
-                                                             {304, 3040 + serial},
-                                                             {401, 4010 + serial},
-                                                             {501, 5010 + serial}}));
+        for (const uint32_t pid : {104, 301, 401, 501, 304}) {
+            EXPECT_EQ(endpoints[serial]->Stored(pid), StoredValue(pid * 10 + serial)) << pid;
+        }
+        EXPECT_EQ(endpoints[serial]->StoredValues().size(), 5u);
     }
 }
 

@@ -94,6 +94,9 @@ TEST(QORVEKValue, NamesAndTexts) {
     EXPECT_FALSE(control.Equals({"a", "5"}));
     EXPECT_FALSE(control.Equals({"A", "6"}));
     EXPECT_FALSE(QORVEKValue().ValueEquals(""));
+    EXPECT_FALSE(QORVEKValue("A", "55").ValueEquals("5"));
+    EXPECT_FALSE(QORVEKValue("A", "5").ValueEquals("55"));
+    EXPECT_FALSE(QORVEKValue("A", "5").Equals({"A", "55"}));
 }
 
 TEST(QORVEKValueList, KeepsOrderAndAddressesAndCopiesDeeply) {
