@@ -43,7 +43,10 @@ std::string calls;
 template <size_t Slot>
 intptr_t Operate(Process* self, const Record** out) {
     calls += std::to_string(Slot) + ' ';
-    if (Slot == 6 && self->name == "Plain") {
+    if (Slot == 7 && self->name == "Failing") {
+        return -1;  // An error code, not a count: the plain list is not asked for.
+    }
+    if (Slot == 6 && (self->name == "Plain" || self->name == "Failing")) {
         *out = kPlainRecords;
         return std::size(kPlainRecords);
     }
@@ -73,7 +76,7 @@ EXPORT const char* GetCalls() {
 
 #ifndef WITHOUT_ENUM
 EXPORT void QORTechEnumProcesses(void (*callback)(const char*, void*), void* context) {
-    for (const char* name : {"Plain", "Broken", "Extended", "Hollow"}) {
+    for (const char* name : {"Plain", "Broken", "Extended", "Hollow", "Failing"}) {
         callback(name, context);
     }
 }

@@ -76,10 +76,10 @@ TEST_F(ProcessingLibrary, OneProcessLivesAtATimeAndTheExtendedListComesFirst) {
     Pin();
     const QORAPOProcessInfo info(folder.c_str());
 
-    EXPECT_EQ(info.GetProcessNames(), (Names{"Plain", "Broken", "Extended", "Hollow"}));
+    EXPECT_EQ(info.GetProcessNames(), (Names{"Plain", "Broken", "Extended", "Hollow", "Failing"}));
     EXPECT_EQ(Calls(),
               "create:Plain@SFX 7 6 destroy create:Broken@SFX create:Extended@SFX 7 destroy "
-              "create:Hollow@SFX 7 6 destroy ");
+              "create:Hollow@SFX 7 6 destroy create:Failing@SFX 7 destroy ");
 }
 
 TEST_F(ProcessingLibrary, CatalogueOutlivesTheLibraryAndIsSearchedByShortName) {
@@ -122,7 +122,7 @@ TEST_F(ProcessingLibrary, MissingOrIncompleteLibraryGivesAnEmptyCatalogue) {
     Install(L"hand_built_library_without_enum.dll");
     expectEmpty(0);
     Install(L"hand_built_library_without_destroy.dll");
-    expectEmpty(4);
+    expectEmpty(5);
 }
 
 TEST_F(ProcessingLibrary, TheCurrentDirectoryDoesNotStandInForAFolder) {
