@@ -97,7 +97,11 @@ TEST_F(ProcessingLibrary, CatalogueOutlivesTheLibraryAndIsSearchedByShortName) {
     const auto fields = [](const QORVEKControlInfo& c) {
         return std::tie(c.name, c.min, c.max, c.scale, c.divisor, c.valueNames.names);
     };
-    EXPECT_EQ(info.GetCatalogue().size(), std::size(cases));
+    Names sorted;
+    for (const QORVEKControlInfo& control : info.GetCatalogue()) {
+        sorted.push_back(control.name);
+    }
+    EXPECT_EQ(sorted, (Names{"Bypass Enable", "gain", "Level", "volume", "Width"}));
     QORVEKControlInfo found;
     for (const auto& [name, expected] : cases) {
         EXPECT_TRUE(info.FindControl({name, 0}, found)) << name;
