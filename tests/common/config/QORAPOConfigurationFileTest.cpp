@@ -234,10 +234,11 @@ TEST(QORAPOConfigurationFile, FindsModesByIdentifierAndPrefersAutoMicForADevice)
     };
     constexpr char kAutoMic[] = "auto_mic='True'";
     QORAPOConfigurationFile file;
-    file.LoadFromText(Document(Properties() + mode("Music", "Lid", "a") + mode("Music", "Lid", "b") +
-                               mode("Music", "Jack", "c") + mode("Voice", "Jack", "d", kAutoMic) +
-                               mode("Voice", "Usb", "e", kAutoMic) + mode("Chat", "Usb", "f", kAutoMic)),
-                      0, 0);
+    file.LoadFromText(
+        Document(Properties() + mode("Music", "Lid", "a") + mode("Music", "Lid", "b") + mode("Music", "Jack", "c") +
+                 mode("Voice", "Jack", "d", kAutoMic) + mode("Voice", "Usb", "e", kAutoMic) +
+                 mode("Chat", "Usb", "f", kAutoMic) + mode("Film", "Dock", "g", "auto_mic='false'")),
+        0, 0);
     // The tag of the mode that was copied, and '!' for the answer false.
     const auto search = [&](auto find, const QORAPOOperatingModeId& id) {
         QORAPOOperatingMode found;
