@@ -125,6 +125,40 @@ std::vector<uint32_t> LargestDeviceTuning(uint32_t bytes) {
     return chunk;
 }
 
+TEST(AmbiBlock, FeedsOnlyTheTuningChannelsWhoseSpeakersTheMaskHolds) {
+    // Tuning 4's channels have the speaker codes 1, 2, 3, 4, 5, 7, 8, 9, 10 and 0x2000001 (low frequencies).
+    constexpr uint8_t kNone = 13;
+    const struct {
+        uint32_t channels, mask;
+        std::array<uint8_t, 10> map;
+    } layouts[] = {
+        {1, 0x1, {0, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone}},
+        {2, 0x6, {kNone, 0, 1, kNone, kNone, kNone, kNone, kNone, kNone, kNone}},
+        {6, 0x3F, {0, 1, 2, 3, 4, kNone, kNone, kNone, kNone, 5}},
+        {8, 0x7A7, {0, 1, 2, kNone, kNone, 4, 5, 6, 7, 3}},
+        {8, 0xA03F, {0, 1, 2, 3, 4, kNone, kNone, kNone, kNone, 5}},  // The height pair has no tuning channel.
+    };
+    for (const auto& layout : layouts) {
+        SCOPED_TRACE(testing::Message() << "mask 0x" << std::hex << layout.mask);
+        Block b;
+        ASSERT_EQ(b.Run(layout.channels, layout.mask), kOrvixOk);
+        EXPECT_EQ(b.block->tuningChannelCount, 10U);
+        EXPECT_TRUE(std::equal(layout.map.begin(), layout.map.end(), b.block->channelMap.begin()));
+    }
+
+    // Stereo without upmix: the left input sounds from the left speaker alone, as the left of 5.1 does.
+    Block stereo;
+    Block surround;
+    stereo.in[0] = 0.5F;
+    surround.in[kBlock] = 0.5F;
+    ASSERT_EQ(stereo.Run(2, kOrvixMaskStereo), kOrvixOk);
+    ASSERT_EQ(surround.Run(6, kOrvixMask51), kOrvixOk);
+    EXPECT_GT(Rms(Samples(stereo.out, kBlock)), 1e-3);
+    for (size_t n = 0; n < 2 * kBlock; ++n) {
+        ASSERT_NEAR(stereo.out[n], surround.out[n], 1e-6) << n;
+    }
+}
+
 TEST(AmbiBlock, StoresDeviceTuningsUpTo1080BytesAndRebuildsForEverySet) {
     Block b;
     ASSERT_GE(sizeof(b.scratch), orvixAmbiGetScratchSize());

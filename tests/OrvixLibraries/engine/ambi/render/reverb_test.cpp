@@ -144,6 +144,29 @@ TEST(Reverb, ALineLosesWhatTheRoomLosesDuringItsLength) {
     EXPECT_NEAR(lossDb({200, 2000, 100, 100, 50}, 2000), 7.5, 0.01);
 }
 
+TEST(Reverb, TheDiffuserLosesInEveryBandWhatTheLongestDecayLoses) {
+    // Decay times far apart, so that only the longest one of the three gives these losses.
+    for (const auto& [low, high] : {std::pair{8000.0F, 50.0F}, {50.0F, 8000.0F}}) {
+        SCOPED_TRACE(testing::Message() << "low " << low << " ms, high " << high << " ms");
+        AmbiReverbWords words = kBuiltinRoom;
+        words.lowDecay = low;
+        words.midDecay = 100;
+        words.highDecay = high;
+        Reverb reverb(words);
+        const uint32_t lengths[] = {7, 11, 19, 37};
+        for (size_t k = 0; k < std::size(lengths); ++k) {
+            Signal response = Impulse(48);
+            for (float& sample : response) {
+                sample = ambiReverbLineStep(reverb.reverb.diffuser[k], sample);
+            }
+            // -60 dB in 8000 ms, whatever the frequency: one gain for the whole line.
+            const double gain = std::pow(10, -3.0 * lengths[k] / 48000 / 8);
+            EXPECT_NEAR(response[lengths[k]], gain, 1e-6) << k;
+            EXPECT_NEAR(Rms(response) * std::sqrt(48.0), gain, 1e-6) << k;  // And nothing else.
+        }
+    }
+}
+
 TEST(Reverb, InputLevelsShapeTheOutputAndTheBassStaysInTheMiddle) {
     AmbiReverbWords flat = kBuiltinRoom;
     flat.lowLevel = flat.midLevel = flat.highLevel = 0;

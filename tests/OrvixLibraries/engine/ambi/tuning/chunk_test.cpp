@@ -163,7 +163,9 @@ TEST(Chunks, DeviceValidatorNamesTheFirstFault) {
                        {"equaliser before canceller", {{kRgpq + 2, 1}, {kRctc, 35}}, -38},
                        {"canceller leaves the tuning", {{kRctc, 232}}, -25},
                        {"canceller version", {{kRctc + 2, 7}}, -38},
-                       {"rates differ", {{kRctc + 3, 44100}}, -9},
+                       {"canceller at 44100 Hz, equaliser at 48000 Hz", {{kRctc + 3, 44100}}, -9},
+                       {"equaliser at 44100 Hz, canceller at 48000 Hz", {{kRgpq + 3, 44100}}, -9},
+                       {"both at 44100 Hz", {{kRgpq + 3, 44100}, {kRctc + 3, 44100}}, 0},
                        {"extra count that wraps around", {{kRctc + 6, 0xFFFFFFFB}}, -25},
                        {"last section", {{rdev.size() - 1, kNan}}, -43},
                    });
