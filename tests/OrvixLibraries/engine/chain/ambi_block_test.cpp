@@ -176,7 +176,7 @@ TEST(AmbiBlock, StoresDeviceTuningsUpTo1080BytesAndRebuildsForEverySet) {
             SCOPED_TRACE(testing::Message() << "room " << room << ", size " << size);
             b.block->renderDirty = b.block->outputDirty = 0;
             EXPECT_EQ(orvixAmbiSetDeviceTuning(b.block, LargestDeviceTuning(size).data()),
-                      size == 0 ? kOrvixOk : kOrvixErrAmbiDeviceTuning);
+                      size == 0 ? kOrvixOk : -248995);
             EXPECT_EQ(b.block->deviceTuning, stored);
             EXPECT_EQ(b.block->outputDirty, 1U);
             EXPECT_EQ(b.block->renderDirty, room == 3 ? 1U : 0U);
@@ -194,18 +194,18 @@ TEST(AmbiBlock, AsksForFixedMemoryAndRefusesMissingArguments) {
     EXPECT_EQ(orvixAmbiGetMemorySize(), 1808596U);
     EXPECT_EQ(orvixAmbiGetScratchSize(), 16384U + 144);
     OrvixAmbiBlock* none = nullptr;
-    EXPECT_EQ(orvixAmbiBlockCreate(&none, nullptr, nullptr), kOrvixErrNoMemory);
-    EXPECT_EQ(orvixAmbiBlockFree(nullptr, nullptr), kOrvixErrNoMemory);
+    EXPECT_EQ(orvixAmbiBlockCreate(&none, nullptr, nullptr), -10004);
+    EXPECT_EQ(orvixAmbiBlockFree(nullptr, nullptr), -10004);
 
     Block b;
     uint32_t value = 7;
-    EXPECT_EQ(orvixAmbiBlockGetParam(b.block, kOrvixParamAmbiEnable, nullptr), kOrvixErrArgument);
-    EXPECT_EQ(orvixAmbiBlockGetParam(nullptr, kOrvixParamAmbiEnable, &value), kOrvixErrNullInstance);
-    EXPECT_EQ(orvixAmbiBlockSetParam(nullptr, kOrvixParamAmbiEnable, &value), kOrvixErrNullInstance);
-    EXPECT_EQ(orvixAmbiGetRoomIndex(nullptr, &value), kOrvixErrArgument);
-    EXPECT_EQ(orvixAmbiSetRoomIndex(nullptr, 1), kOrvixErrArgument);
-    EXPECT_EQ(orvixAmbiSetFilterSet(nullptr, 1), kOrvixErrArgument);
-    EXPECT_EQ(orvixAmbiSetRate(nullptr, 48000, kBlock), kOrvixErrArgument);
+    EXPECT_EQ(orvixAmbiBlockGetParam(b.block, kOrvixParamAmbiEnable, nullptr), -10006);
+    EXPECT_EQ(orvixAmbiBlockGetParam(nullptr, kOrvixParamAmbiEnable, &value), -20000);
+    EXPECT_EQ(orvixAmbiBlockSetParam(nullptr, kOrvixParamAmbiEnable, &value), -20000);
+    EXPECT_EQ(orvixAmbiGetRoomIndex(nullptr, &value), -10006);
+    EXPECT_EQ(orvixAmbiSetRoomIndex(nullptr, 1), -10006);
+    EXPECT_EQ(orvixAmbiSetFilterSet(nullptr, 1), -10006);
+    EXPECT_EQ(orvixAmbiSetRate(nullptr, 48000, kBlock), -10006);
     EXPECT_EQ(value, 7U);
 }
 
@@ -253,8 +253,8 @@ TEST(AmbiBlock, RefusesADeviceTuningThatOutgrowsItsReserve) {
         Block b;
         ASSERT_EQ(b.Run(6, kOrvixMask51), kOrvixOk);
         ASSERT_EQ(orvixAmbiSetDeviceTuning(b.block, c.tuning), kOrvixOk);
-        EXPECT_EQ(b.Run(6, kOrvixMask51), kOrvixErrOutOfMemory);
-        EXPECT_EQ(b.Run(6, kOrvixMask51), kOrvixErrAmbiProcess);
+        EXPECT_EQ(b.Run(6, kOrvixMask51), -10002);
+        EXPECT_EQ(b.Run(6, kOrvixMask51), -248991);
     }
     delete static_cast<const DelayDevice*>(cases[1].tuning);
 }
@@ -294,11 +294,11 @@ TEST(AmbiBlock, OutputGainIsAFractionOf32767AndAllStopsAtTheFirstRefusal) {
         ASSERT_EQ(orvixAmbiSetOutputGain(b.block, q15), kOrvixOk);
         EXPECT_EQ(b.block->renderer->targetGain, static_cast<float>(q15 / 32767.0)) << q15;
     }
-    EXPECT_EQ(orvixAmbiSetOutputGain(b.block, 32768), kOrvixErrAmbiOutputGain);
+    EXPECT_EQ(orvixAmbiSetOutputGain(b.block, 32768), -248999);
     EXPECT_EQ(b.block->renderer->targetGain, 1.0F);
 
     const OrvixAmbiParams refusedGain{1, 40000, 2, 1, 1};
-    EXPECT_EQ(orvixAmbiBlockSetParam(b.block, kOrvixParamAmbiAll, &refusedGain), kOrvixErrAmbiOutputGain);
+    EXPECT_EQ(orvixAmbiBlockSetParam(b.block, kOrvixParamAmbiAll, &refusedGain), -248999);
     OrvixAmbiParams now{};
     ASSERT_EQ(orvixAmbiBlockGetParam(b.block, kOrvixParamAmbiAll, &now), kOrvixOk);
     EXPECT_TRUE(SameBytes(now, OrvixAmbiParams{1, 32767, 0, 0, 0}));
@@ -318,7 +318,7 @@ TEST(AmbiBlock, FilterSetChoiceWaitsForTheNextRebuildButCompilesTheFirstSurround
 
     // The compiler's answer is the call's.
     ASSERT_EQ(orvixAmbiSetRate(b.block, 999, kBlock), kOrvixOk);
-    EXPECT_EQ(orvixAmbiSetFilterSet(b.block, 2), kAmbiBadSampleRate);
+    EXPECT_EQ(orvixAmbiSetFilterSet(b.block, 2), -9);
 }
 
 TEST(AmbiBlock, OutputGainOutlivesARebuild) {
@@ -354,8 +354,8 @@ TEST(AmbiBlock, RecoversFromADeviceTuningThatDoesNotBuild) {
     broken.canceller.extraCount = 100000;
     engine.Set(kOrvixParamAmbiDeviceTuning, broken);
     Channels out;
-    EXPECT_EQ(engine.TryProcess(Channels(6, Signal(kBlock)), &out), kAmbiBadChunkSize);
-    EXPECT_EQ(engine.TryProcess(Channels(6, Signal(kBlock)), &out), kOrvixErrAmbiProcess);
+    EXPECT_EQ(engine.TryProcess(Channels(6, Signal(kBlock)), &out), -25);
+    EXPECT_EQ(engine.TryProcess(Channels(6, Signal(kBlock)), &out), -248991);
 
     engine.Set(kOrvixParamAmbiDeviceTuning, ambiDefaultDeviceTuning);
     ExpectSameSound(engine.Response(0), working);

@@ -75,14 +75,14 @@ TEST_F(Convolver, SizesAndRefusals) {
     EXPECT_EQ(scratchBytes, 8192U);
 
     const std::pair<AmbiConvolverConfig, QorAmbiResult> cases[] = {
-        {{kBlock, 0, 8, 0, taps.data(), plan}, kAmbiBadSampleRate},
-        {{48, 0, 0, 48000, nullptr, plan}, kAmbiBadSampleRate},
-        {{48, 48000, 8, 48000, taps.data(), plan}, kAmbiBadLength},
-        {{kBlock, 48000, 0, 48000, taps.data(), plan}, kAmbiBadCount},
-        {{kBlock, 48000, 8, 44100, nullptr, plan}, kAmbiNullPointer},
-        {{kBlock, 48000, 8, 44100, taps.data(), plan}, kAmbiBadSampleRate},
-        {{kBlock, 48000, 8, 48000, taps.data(), nullptr}, kAmbiNullPointer},
-        {{kLength, 48000, 8, 48000, taps.data(), plan}, kAmbiBadLength},
+        {{kBlock, 0, 8, 0, taps.data(), plan}, -9},
+        {{48, 0, 0, 48000, nullptr, plan}, -9},
+        {{48, 48000, 8, 48000, taps.data(), plan}, -10},
+        {{kBlock, 48000, 0, 48000, taps.data(), plan}, -26},
+        {{kBlock, 48000, 8, 44100, nullptr, plan}, -8},
+        {{kBlock, 48000, 8, 44100, taps.data(), plan}, -9},
+        {{kBlock, 48000, 8, 48000, taps.data(), nullptr}, -8},
+        {{kLength, 48000, 8, 48000, taps.data(), plan}, -10},
     };
     for (const auto& [config, expected] : cases) {
         EXPECT_EQ(Init(config), expected);

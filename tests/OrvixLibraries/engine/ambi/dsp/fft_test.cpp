@@ -59,11 +59,11 @@ TEST(Fft, RefusesOtherOrdersInEveryCall) {
     for (const int32_t order : {-1, 5, 17}) {
         uint64_t size = 1;
         AmbiFftPlan plan{kAmbiFftMinOrder};
-        EXPECT_EQ(ambiFftGetSize(order, &size), kAmbiBadLength);
+        EXPECT_EQ(ambiFftGetSize(order, &size), -10);
         EXPECT_EQ(size, 1U);
-        EXPECT_EQ(ambiFftInit(order, &plan), kAmbiBadLength);
-        EXPECT_EQ(ambiFftForward(&plan, nullptr, nullptr), kAmbiBadLength);
-        EXPECT_EQ(ambiFftInverse(&plan, nullptr, nullptr), kAmbiBadLength);
+        EXPECT_EQ(ambiFftInit(order, &plan), -10);
+        EXPECT_EQ(ambiFftForward(&plan, nullptr, nullptr), -10);
+        EXPECT_EQ(ambiFftInverse(&plan, nullptr, nullptr), -10);
     }
 }
 

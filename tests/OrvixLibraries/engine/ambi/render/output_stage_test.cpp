@@ -61,7 +61,7 @@ TEST(OutputStage, RunsTheCancellerFirstAndForgetsOnReset) {
     const Stereo input{Noise(256, 1, 1), Noise(256, 1, 2)};
     const Stereo expected = equaliser.Process(canceller.Process(input));
 
-    EXPECT_EQ(ambiOutputInit(both.get(), &kConfig, nullptr), kAmbiAlreadyInitialised);
+    EXPECT_EQ(ambiOutputInit(both.get(), &kConfig, nullptr), -24);
     EXPECT_EQ(both.Process(input), expected);
     ASSERT_EQ(ambiOutputReset(both.get()), kAmbiOk);
     EXPECT_EQ(both.Process(input), expected);
@@ -71,7 +71,7 @@ TEST(OutputStage, RunsTheCancellerFirstAndForgetsOnReset) {
     EXPECT_EQ(latency, 100U + 20U);
 
     ASSERT_EQ(ambiOutputDeinit(both.get()), kAmbiOk);
-    EXPECT_EQ(ambiOutputReset(both.get()), kAmbiNotInitialised);
+    EXPECT_EQ(ambiOutputReset(both.get()), -41);
     ASSERT_EQ(ambiOutputInit(both.get(), &kConfig, nullptr), kAmbiOk);
     EXPECT_EQ(both.Process(input), input);
 }
@@ -90,23 +90,23 @@ TEST(OutputStage, RefusesTuningsThatItCannotRun) {
         change(tuning);
         return OutputStage(&tuning, kConfig).result;
     };
-    EXPECT_EQ(resultWith([](auto& t) { t.canceller.crossDelay = 0; }), kAmbiBadCount);
-    EXPECT_EQ(resultWith([](auto& t) { t.canceller.cancelDelay = 0; }), kAmbiBadCount);
-    EXPECT_EQ(resultWith([](auto& t) { t.sections[4].a0 = 0; }), kAmbiBadSection);
-    EXPECT_EQ(resultWith([](auto& t) { t.sections[7].a1 = -1.9F; }), kAmbiBadSection);
+    EXPECT_EQ(resultWith([](auto& t) { t.canceller.crossDelay = 0; }), -26);
+    EXPECT_EQ(resultWith([](auto& t) { t.canceller.cancelDelay = 0; }), -26);
+    EXPECT_EQ(resultWith([](auto& t) { t.sections[4].a0 = 0; }), -13);
+    EXPECT_EQ(resultWith([](auto& t) { t.sections[7].a1 = -1.9F; }), -13);
 
     const OutputStage stage(&ambiDefaultDeviceTuning, kConfig);
     size_t size = 0;
     const AmbiOutputConfig otherRate{44100, 32, 0};
-    EXPECT_EQ(ambiOutputGetSize(&otherRate, stage.devp.data(), &size), kAmbiBadSampleRate);
+    EXPECT_EQ(ambiOutputGetSize(&otherRate, stage.devp.data(), &size), -9);
     const OutputStage equaliser(MakeRdev({MakeRgpq({})}).data(), kConfig);
-    EXPECT_EQ(ambiOutputGetSize(&otherRate, equaliser.devp.data(), &size), kAmbiBadSampleRate);
+    EXPECT_EQ(ambiOutputGetSize(&otherRate, equaliser.devp.data(), &size), -9);
     for (const auto& [config, expected] : {std::pair{AmbiOutputConfig{24000, 32, 0}, kAmbiOk},
                                            {{192000, 32768, 0}, kAmbiOk},
-                                           {{23999, 32, 0}, kAmbiBadSampleRate},
-                                           {{192001, 32, 0}, kAmbiBadSampleRate},
-                                           {{48000, 16, 0}, kAmbiBadLength},
-                                           {{48000, 65536, 0}, kAmbiBadLength}}) {
+                                           {{23999, 32, 0}, -9},
+                                           {{192001, 32, 0}, -9},
+                                           {{48000, 16, 0}, -10},
+                                           {{48000, 65536, 0}, -10}}) {
         EXPECT_EQ(ambiOutputGetSize(&config, nullptr, &size), expected) << config.sampleRate << ' ' << config.blockSize;
     }
     const AmbiOutputConfig hugeReserve{48000, 32, 0xFFFFFFFF};

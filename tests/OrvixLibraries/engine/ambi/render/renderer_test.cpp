@@ -106,7 +106,7 @@ TEST(Renderer, GainRampsOverOneBlockUnlessAResetSkipsIt) {
     const std::vector<Signal> ones{Signal(2 * kBlock, 1)};
 
     ASSERT_EQ(ambiRenderSetOutputGain(renderer.get(), 0.5F), kAmbiOk);
-    EXPECT_EQ(ambiRenderSetOutputGain(renderer.get(), INFINITY), kAmbiBadFloat);
+    EXPECT_EQ(ambiRenderSetOutputGain(renderer.get(), INFINITY), -43);
     Signal ramp(2 * kBlock, 0.5F);
     for (size_t n = 0; n < kBlock; ++n) {
         ramp[n] = 1 - 0.5F * static_cast<float>(n) / kBlock;
@@ -135,26 +135,26 @@ TEST(Renderer, RefusesBadCallsAndFollowsItsLifeCycle) {
     float* const missing[] = {&samples[4], nullptr};
 
     EXPECT_EQ(ambiRenderProcess(object, nullptr, 2, outputs), kAmbiOk);
-    EXPECT_EQ(ambiRenderProcess(object, nullptr, 3, outputs), kAmbiBadInputCount);
-    EXPECT_EQ(ambiRenderProcess(object, misaligned, 0, outputs), kAmbiBadInputCount);
-    EXPECT_EQ(ambiRenderProcess(object, misaligned, 2, outputs), kAmbiMisaligned);
-    EXPECT_EQ(ambiRenderProcess(object, nullptr, 0, misaligned), kAmbiMisaligned);
-    EXPECT_EQ(ambiRenderProcess(object, nullptr, 0, missing), kAmbiNullPointer);
-    EXPECT_EQ(ambiRenderUpmixStereo(object, outputs[0], outputs[1]), kAmbiNotInTuning);
-    EXPECT_EQ(ambiRenderSelectFilterSet(object, 1), kAmbiNotInTuning);
-    EXPECT_EQ(ambiRenderSelectFilterSet(object, 3), kAmbiBadType);
-    EXPECT_EQ(ambiRenderSelectFilterSet(object, 0), kAmbiBadType);
-    EXPECT_EQ(ambiRenderSetOutputGain(object, NAN), kAmbiBadFloat);
-    EXPECT_EQ(ambiRenderSetOutputGain(object, -INFINITY), kAmbiBadFloat);
-    EXPECT_EQ(ambiRenderInit(object, &kConfig, chan), kAmbiAlreadyInitialised);
+    EXPECT_EQ(ambiRenderProcess(object, nullptr, 3, outputs), -34);
+    EXPECT_EQ(ambiRenderProcess(object, misaligned, 0, outputs), -34);
+    EXPECT_EQ(ambiRenderProcess(object, misaligned, 2, outputs), -16);
+    EXPECT_EQ(ambiRenderProcess(object, nullptr, 0, misaligned), -16);
+    EXPECT_EQ(ambiRenderProcess(object, nullptr, 0, missing), -8);
+    EXPECT_EQ(ambiRenderUpmixStereo(object, outputs[0], outputs[1]), -17);
+    EXPECT_EQ(ambiRenderSelectFilterSet(object, 1), -17);
+    EXPECT_EQ(ambiRenderSelectFilterSet(object, 3), -37);
+    EXPECT_EQ(ambiRenderSelectFilterSet(object, 0), -37);
+    EXPECT_EQ(ambiRenderSetOutputGain(object, NAN), -43);
+    EXPECT_EQ(ambiRenderSetOutputGain(object, -INFINITY), -43);
+    EXPECT_EQ(ambiRenderInit(object, &kConfig, chan), -24);
 
     ASSERT_EQ(ambiRenderDeinit(object), kAmbiOk);
-    EXPECT_EQ(ambiRenderDeinit(object), kAmbiNotInitialised);
-    EXPECT_EQ(ambiRenderProcess(object, outputs, 2, outputs), kAmbiSameBuffer);
-    EXPECT_EQ(ambiRenderProcess(object, nullptr, 0, outputs), kAmbiNotInitialised);
+    EXPECT_EQ(ambiRenderDeinit(object), -41);
+    EXPECT_EQ(ambiRenderProcess(object, outputs, 2, outputs), -15);
+    EXPECT_EQ(ambiRenderProcess(object, nullptr, 0, outputs), -41);
     const std::pair<AmbiRenderConfig, QorAmbiResult> configs[] = {
-        {{44100, kBlock}, kAmbiBadSampleRate}, {{23999, 48}, kAmbiBadSampleRate}, {{48000, 48}, kAmbiBadLength},
-        {{48000, 16}, kAmbiBadLength},         {{48000, 65536}, kAmbiBadLength},  {kConfig, kAmbiOk},
+        {{44100, kBlock}, -9}, {{23999, 48}, -9},     {{48000, 48}, -10},
+        {{48000, 16}, -10},    {{48000, 65536}, -10}, {kConfig, kAmbiOk},
     };
     for (const auto& [config, expected] : configs) {
         size_t size = 0;
@@ -163,7 +163,7 @@ TEST(Renderer, RefusesBadCallsAndFollowsItsLifeCycle) {
     }
 
     Renderer tooWide(MakeSpac(129, 1, {{}}).data(), kConfig);
-    EXPECT_EQ(ambiRenderProcess(tooWide.get(), nullptr, 0, outputs), kAmbiBadInputCount);
+    EXPECT_EQ(ambiRenderProcess(tooWide.get(), nullptr, 0, outputs), -34);
     EXPECT_EQ(Peak(tooWide.Render(std::vector<Signal>(129), kBlock)[0]), 0);
 
     // A CHAN lists no speakers, so its validator cannot refuse an upmix into two channels.
@@ -171,7 +171,7 @@ TEST(Renderer, RefusesBadCallsAndFollowsItsLifeCycle) {
     ambiRenderDeinit(object);
     ASSERT_EQ(ambiRenderInit(object, &kConfig, chan), kAmbiOk);
     ASSERT_EQ(ambiRenderUpmixStereo(object, outputs[0], outputs[1]), kAmbiOk);
-    EXPECT_EQ(ambiRenderProcess(object, nullptr, 0, outputs), kAmbiBadInputCount);
+    EXPECT_EQ(ambiRenderProcess(object, nullptr, 0, outputs), -34);
 }
 
 TEST(Renderer, ReportsItsLatencyInWholeSamples) {
@@ -181,7 +181,7 @@ TEST(Renderer, ReportsItsLatencyInWholeSamples) {
         EXPECT_EQ(ambiRenderGetLatency(&renderer.config, renderer.chan.data(), 2, &latency), kAmbiOk);
         EXPECT_EQ(latency, expected);
         for (const uint32_t set : {0, 1, 3}) {
-            EXPECT_EQ(ambiRenderGetLatency(&renderer.config, renderer.chan.data(), set, &latency), kAmbiNotInTuning);
+            EXPECT_EQ(ambiRenderGetLatency(&renderer.config, renderer.chan.data(), set, &latency), -17);
         }
         for (const float nonsense : {-1.0F, NAN}) {
             As<AmbiFilterSetBlock>(renderer.chan, sizeof(AmbiChannelChunk)).latencyMs = nonsense;
@@ -216,11 +216,11 @@ TEST(Renderer, NeitherItNorTheOutputStageAllocatesOrDisturbsTheControlWord) {
             ambiRenderSetOutputGain(renderer.get(), 0.3F),
             ambiRenderUpmixStereo(renderer.get(), pair[0], pair[1]),
             ambiRenderProcess(renderer.get(), nullptr, 0, pair),
-            ambiRenderProcess(renderer.get(), nullptr, 1, pair) - kAmbiBadInputCount,
+            ambiRenderProcess(renderer.get(), nullptr, 1, pair) + 34,
             ambiOutputDeinit(stage.get()),
             ambiOutputInit(stage.get(), &stage.config, stage.devp.data()),
             ambiOutputProcess(stage.get(), pair),
-            ambiOutputProcess(stage.get(), nullptr) - kAmbiNullPointer,
+            ambiOutputProcess(stage.get(), nullptr) + 8,
         };
         const uint32_t afterwards = _mm_getcsr();
         _mm_setcsr(usual);

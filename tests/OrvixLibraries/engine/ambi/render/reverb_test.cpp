@@ -249,14 +249,14 @@ TEST(Reverb, SizingFollowsTheWords) {
     EXPECT_EQ(summary.preDelayCapacity, 1498U);
     unscaled.preDelay = 1499;
     uint64_t size = 0;
-    EXPECT_EQ(ambiReverbGetSize(&unscaled, 1000, &size), kAmbiBadCount);
+    EXPECT_EQ(ambiReverbGetSize(&unscaled, 1000, &size), -26);
 
     words.preDelay = 0;
-    EXPECT_EQ(ambiReverbGetSize(&words, 48000, &size), kAmbiBadCount);
+    EXPECT_EQ(ambiReverbGetSize(&words, 48000, &size), -26);
     words.midDecay = 0;
-    EXPECT_EQ(ambiReverbGetSize(&words, 48000, &size), kAmbiBadRoomWord);
+    EXPECT_EQ(ambiReverbGetSize(&words, 48000, &size), -1);
     words.lineCount = 5;
-    EXPECT_EQ(ambiReverbGetSize(&words, 48000, &size), kAmbiBadLineCount);
+    EXPECT_EQ(ambiReverbGetSize(&words, 48000, &size), -11);
 }
 
 }  // namespace

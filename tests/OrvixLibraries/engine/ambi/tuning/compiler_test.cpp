@@ -138,36 +138,35 @@ TEST(Compiler, Refusals) {
     Words compiled;
     const Words poleAtNyquist = MakeRdev({MakeRgpq({.sections = {{{{1, 0, 0, 1, 1, 0}}, {}}}})});
     EXPECT_EQ(CompileDevice(poleAtNyquist.data(), 48000, compiled), kAmbiOk);
-    EXPECT_EQ(CompileDevice(poleAtNyquist.data(), 44100, compiled), kAmbiBadSection);
+    EXPECT_EQ(CompileDevice(poleAtNyquist.data(), 44100, compiled), -13);
 
     Words noRate = CopyOfChunk(&ambiDefaultDeviceTuning);
     As<AmbiDefaultDeviceTuning>(noRate).canceller.sampleRate = 0;
-    EXPECT_EQ(CompileDevice(noRate.data(), 44100, compiled), kAmbiBadSampleRate);
+    EXPECT_EQ(CompileDevice(noRate.data(), 44100, compiled), -9);
 
     AmbiDefaultDeviceTuning longDelay = ambiDefaultDeviceTuning;
     longDelay.canceller.crossDelay = 0x80000001;
-    EXPECT_EQ(CompileDevice(&longDelay, 96000, compiled), kAmbiBadLength);
+    EXPECT_EQ(CompileDevice(&longDelay, 96000, compiled), -10);
 
     const Words spac = MakeSpac(1, 1, {{}});
     for (const uint32_t rate : {999, 1000, 1000000, 1000001}) {
-        EXPECT_EQ(CompileSpatial(spac.data(), rate, compiled),
-                  rate == 999 || rate == 1000001 ? kAmbiBadSampleRate : kAmbiOk);
+        EXPECT_EQ(CompileSpatial(spac.data(), rate, compiled), rate == 999 || rate == 1000001 ? -9 : kAmbiOk);
     }
-    EXPECT_EQ(CompileSpatial(reinterpret_cast<const char*>(spac.data()) + 2, 48000, compiled), kAmbiMisaligned);
+    EXPECT_EQ(CompileSpatial(reinterpret_cast<const char*>(spac.data()) + 2, 48000, compiled), -16);
 
     Words compiler = Memory(kAmbiTuningCompilerBytes);
     const AmbiTuningCompilerConfig config{48000};
-    EXPECT_EQ(ambiTuningCompilerInit(&compiler[4], &config), kAmbiMisaligned);
+    EXPECT_EQ(ambiTuningCompilerInit(&compiler[4], &config), -16);
     ASSERT_EQ(ambiTuningCompilerInit(compiler.data(), &config), kAmbiOk);
     Words out = Memory(1024);
-    EXPECT_EQ(ambiTuningCompileSpatial(compiler.data(), spac.data(), &out[4]), kAmbiMisaligned);
-    EXPECT_EQ(ambiTuningCompileDevice(compiler.data(), spac.data(), out.data()), kAmbiBadType);
-    EXPECT_EQ(ambiTuningGetDeviceSize(compiler.data(), noRate.data(), nullptr), kAmbiNullPointer);
+    EXPECT_EQ(ambiTuningCompileSpatial(compiler.data(), spac.data(), &out[4]), -16);
+    EXPECT_EQ(ambiTuningCompileDevice(compiler.data(), spac.data(), out.data()), -37);
+    EXPECT_EQ(ambiTuningGetDeviceSize(compiler.data(), noRate.data(), nullptr), -8);
 
     // At one tap a second, the compiled FIRs would pass the 4 GB that a size word can count.
     Words slow = MakeRgpq({.firs = {Signal(12000), Signal(12000)}});
     As<AmbiEqChunk>(slow).sampleRate = 1;
-    EXPECT_EQ(ambiTuningCompileDevice(compiler.data(), MakeRdev({slow}).data(), out.data()), kAmbiBadChunkSize);
+    EXPECT_EQ(ambiTuningCompileDevice(compiler.data(), MakeRdev({slow}).data(), out.data()), -25);
     EXPECT_EQ(out, Memory(1024));
 }
 

@@ -80,15 +80,15 @@ TEST_F(EqFold, TinyTapsDoNotBecomeSubnormal) {
 
 TEST_F(EqFold, RefusesACancellerThatHasNoInverse) {
     AmbiDefaultDeviceTuning tuning = PlainCanceller(1, 2, 3e38F);
-    EXPECT_EQ(Build(tuning), kAmbiBadFloat);
+    EXPECT_EQ(Build(tuning), -43);
     tuning.sections[0].a2 = 1.01F;
-    EXPECT_EQ(Build(tuning), kAmbiBadSection);
+    EXPECT_EQ(Build(tuning), -13);
     tuning.canceller.extraCount = 4;
-    EXPECT_EQ(Build(tuning), kAmbiBadChunkSize);
+    EXPECT_EQ(Build(tuning), -25);
 
     const uint32_t* rctc = &tuning.device.size;
     EXPECT_EQ(ambiTuningFindCrosstalkChunk(MakeRdev({MakeRgpq({})}).data(), &rctc), kAmbiOk);
-    EXPECT_EQ(Build(rctc), kAmbiNullPointer);
+    EXPECT_EQ(Build(rctc), -8);
 }
 
 TEST_F(EqFold, ChangesOnlyTheGivenEarsOfTheCentreChannelInSetTwo) {
@@ -115,11 +115,11 @@ TEST_F(EqFold, ChangesOnlyTheGivenEarsOfTheCentreChannelInSetTwo) {
     Words noSetTwo = MakeSpac(3, 1, {{}});
     Words noCentre = MakeSpac(1, 2, {{}});
     noCentre.back() = 2;
-    EXPECT_EQ(ambiEqFoldReplace(noSetTwo.data(), 1, response.data(), nullptr), kAmbiNullPointer);
-    EXPECT_EQ(ambiEqFoldConvolve(noCentre.data(), 1, response.data(), nullptr), kAmbiNullPointer);
+    EXPECT_EQ(ambiEqFoldReplace(noSetTwo.data(), 1, response.data(), nullptr), -8);
+    EXPECT_EQ(ambiEqFoldConvolve(noCentre.data(), 1, response.data(), nullptr), -8);
     Words countsDisagree = MakeSpac(3, 2, {{}});
     FilterSetOf(countsDisagree, 1).channelCount = 2;
-    EXPECT_EQ(ambiEqFoldReplace(countsDisagree.data(), 1, response.data(), nullptr), kAmbiOutOfRange);
+    EXPECT_EQ(ambiEqFoldReplace(countsDisagree.data(), 1, response.data(), nullptr), -31);
 }
 
 }  // namespace

@@ -77,14 +77,14 @@ TEST_F(Resample, TinyTapsDoNotBecomeSubnormal) {
 TEST_F(Resample, RefusesBadArgumentsBeforeWriting) {
     Signal in(1024, 1);
     Signal out(1024, 7);
-    EXPECT_EQ(ambiResampleFir(&table, NAN, 1024, in.data(), 44100, 941, out.data()), kAmbiBadSampleRate);
-    EXPECT_EQ(ambiResampleFir(&table, 48000, 0, nullptr, 44100, 941, out.data()), kAmbiBadLength);
-    EXPECT_EQ(ambiResampleFir(&table, 48000, 1024, nullptr, 0, 941, out.data()), kAmbiNullPointer);
-    EXPECT_EQ(ambiResampleFir(&table, 48000, 1024, in.data(), 44100, 942, out.data()), kAmbiBadLength);
-    EXPECT_EQ(ambiResampleFir(&table, 48000, 1024, out.data(), 44100, 941, out.data()), kAmbiSameBuffer);
+    EXPECT_EQ(ambiResampleFir(&table, NAN, 1024, in.data(), 44100, 941, out.data()), -9);
+    EXPECT_EQ(ambiResampleFir(&table, 48000, 0, nullptr, 44100, 941, out.data()), -10);
+    EXPECT_EQ(ambiResampleFir(&table, 48000, 1024, nullptr, 0, 941, out.data()), -8);
+    EXPECT_EQ(ambiResampleFir(&table, 48000, 1024, in.data(), 44100, 942, out.data()), -10);
+    EXPECT_EQ(ambiResampleFir(&table, 48000, 1024, out.data(), 44100, 941, out.data()), -15);
     EXPECT_EQ(out, Signal(1024, 7));
     uint32_t length = 0;
-    EXPECT_EQ(ambiResampleLength(1, 1000000, 48000, &length), kAmbiBadLength);
+    EXPECT_EQ(ambiResampleLength(1, 1000000, 48000, &length), -10);
 }
 
 TEST(BiquadRemap, KeepsTheAnaloguePrototype) {
