@@ -116,6 +116,17 @@ struct Block {
     alignas(32) std::byte scratch[32 * 1024] = {};
 };
 
+TEST(AmbiBlock, AResetSilencesBothSides) {
+    Block b;
+    const Signal noise = Noise(6 * kBlock);
+    std::copy(noise.begin(), noise.end(), b.in);
+    ASSERT_EQ(b.Run(6, kOrvixMask51), kOrvixOk);
+    ASSERT_EQ(orvixAmbiBlockReset(b.block), kOrvixOk);
+    std::fill(std::begin(b.in), std::end(b.in), 0.0F);
+    ASSERT_EQ(b.Run(6, kOrvixMask51), kOrvixOk);
+    EXPECT_EQ(Peak(Samples(b.out, 2 * kBlock)), 0);  // Neither the room's tail nor the canceller's delays remain.
+}
+
 /// The default device tuning with as many spare bytes behind its canceller as the block can store.
 std::vector<uint32_t> LargestDeviceTuning(uint32_t bytes) {
     std::vector<uint32_t> chunk(std::max<size_t>(bytes, sizeof(ambiDefaultDeviceTuning)) / 4 + 1, 0xABABABAB);

@@ -207,10 +207,15 @@ TEST_F(VectorMath, SelectionPrefersFma3AndUsesExtensionsOnlyWithAvx) {
 
 TEST_F(VectorMath, AvxNeedsTheOperatingSystemAndIsWithheldFromOneFamily) {
     constexpr uint32_t kFamily21 = 0x00600F00, kFamily23 = 0x00800F00;
-    constexpr uint32_t kSse2 = 1U << 26, kAvxAndSave = 3U << 27, kAvxAlone = 1U << 28, kAvx2 = 1U << 5;
+    constexpr uint32_t kFamily5Plus16 = 0x01000500;  ///< The sum counts, wherever its parts lie.
+    constexpr uint32_t kSse2 = 1U << 26, kAvxAndSave = 3U << 27, kAvxAlone = 1U << 28, kSaveAlone = 1U << 27;
+    constexpr uint32_t kAvx2 = 1U << 5;
     const std::pair<AmbiCpuIdentity, uint32_t> cases[] = {
         {{"AuthenticAMD", kFamily23, kAvxAndSave, kSse2, kAvx2, 7}, 7},
         {{"AuthenticAMD", kFamily21, kAvxAndSave, kSse2, kAvx2, 7}, 1},
+        {{"AuthenticAMD", kFamily5Plus16, kAvxAndSave, kSse2, kAvx2, 7}, 1},
+        {{"AMDisbetter!", kFamily21, kAvxAndSave, kSse2, kAvx2, 7}, 1},
+        {{"GenuineIntel", 0x600, kSaveAlone, kSse2, kAvx2, 7}, 1},
         {{"GenuineIntel", kFamily21, kAvxAndSave, kSse2, 0, 7}, 3},
         {{"GenuineIntel", 0x600, kAvxAlone, kSse2, kAvx2, 7}, 1},
         {{"GenuineIntel", 0x600, kAvxAndSave, kSse2, kAvx2, 3}, 1},

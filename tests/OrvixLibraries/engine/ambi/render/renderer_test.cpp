@@ -162,6 +162,8 @@ TEST(Renderer, RefusesBadCallsAndFollowsItsLifeCycle) {
         EXPECT_EQ(ambiRenderInit(object, &config, chan), expected);
     }
 
+    Renderer widest(MakeSpac(128, 1, {{}}).data(), kConfig);
+    EXPECT_EQ(ambiRenderProcess(widest.get(), nullptr, 0, outputs), kAmbiOk);
     Renderer tooWide(MakeSpac(129, 1, {{}}).data(), kConfig);
     EXPECT_EQ(ambiRenderProcess(tooWide.get(), nullptr, 0, outputs), -34);
     EXPECT_EQ(Peak(tooWide.Render(std::vector<Signal>(129), kBlock)[0]), 0);

@@ -18,9 +18,9 @@ struct Reverb {
         EXPECT_EQ(ambiReverbInit(&reverb, &words, rate, memory.data()), kAmbiOk);
     }
 
-    /// The answer to a signal on the left send.
-    Stereo Process(const Signal& left) {
-        Stereo signal{left, Signal(left.size())};
+    /// The answer to a signal on the left send, or on both.
+    Stereo Process(const Signal& left, const Signal& right = {}) {
+        Stereo signal{left, right.empty() ? Signal(left.size()) : right};
         ambiReverbProcess(&reverb, static_cast<uint32_t>(left.size()), signal[0].data(), signal[1].data());
         return signal;
     }
@@ -182,10 +182,11 @@ TEST(Reverb, InputLevelsShapeTheOutputAndTheBassStaysInTheMiddle) {
     shaped.sideCutoff = 400;
     const Stereo output = Reverb(shaped).Process(Impulse(32000));
 
-    const auto changeDb = [&](double hz, float rightSign) {
-        return ResponseDb(Sum(output[0], Scaled(output[1], rightSign)), hz, 48000) -
-               ResponseDb(Sum(reference[0], Scaled(reference[1], rightSign)), hz, 48000);
+    const auto changeDbOf = [](const Stereo& changed, const Stereo& flatOne, double hz, float rightSign) {
+        return ResponseDb(Sum(changed[0], Scaled(changed[1], rightSign)), hz, 48000) -
+               ResponseDb(Sum(flatOne[0], Scaled(flatOne[1], rightSign)), hz, 48000);
     };
+    const auto changeDb = [&](double hz, float rightSign) { return changeDbOf(output, reference, hz, rightSign); };
     EXPECT_NEAR(changeDb(40, 1), -12, 0.3);
     EXPECT_NEAR(changeDb(200, 1), -9, 0.3);
     EXPECT_NEAR(changeDb(1000, 1), -6, 0.3);
@@ -193,6 +194,13 @@ TEST(Reverb, InputLevelsShapeTheOutputAndTheBassStaysInTheMiddle) {
     EXPECT_NEAR(changeDb(22000, 1), -36, 0.3);
     EXPECT_NEAR(changeDb(400, -1) - changeDb(400, 1), -3, 0.3);
     EXPECT_NEAR(changeDb(100, -1) - changeDb(100, 1), -24, 0.3);
+
+    // The right send is shaped alike.
+    const Stereo fromRight = Reverb(shaped).Process(Signal(32000), Impulse(32000));
+    const Stereo flatFromRight = Reverb(flat).Process(Signal(32000), Impulse(32000));
+    for (const auto& [hz, db] : {std::pair{40.0, -12.0}, {1000.0, -6.0}, {22000.0, -36.0}}) {
+        EXPECT_NEAR(changeDbOf(fromRight, flatFromRight, hz, 1), db, 0.3) << hz;
+    }
 }
 
 TEST(Reverb, AbsorptionMeetsItsThreeGainsAndStaysStableWithACornerAboveNyquist) {

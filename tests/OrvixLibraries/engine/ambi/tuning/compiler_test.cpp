@@ -108,7 +108,11 @@ TEST(Compiler, DeviceTuningIsCopiedAtItsOwnRate) {
 }
 
 TEST(Compiler, DeviceTuningMovesToAnotherRate) {
-    const Words rdev = FullRdev();
+    // Counts whose nearest and next higher sample at 44100 Hz differ: 13 becomes 11.94, 7 becomes 6.43.
+    constexpr size_t kRgpq = 4, kRctc = kRgpq + 10 + 18 + 10;
+    Words rdev = FullRdev();
+    rdev[kRgpq + 6] = 13;  // Right delay.
+    rdev[kRctc + 5] = 7;   // Cancel delay.
     Words devp;
     ASSERT_EQ(CompileDevice(rdev.data(), 44100, devp), kAmbiOk);
     AmbiDeviceContents moved;
@@ -120,8 +124,8 @@ TEST(Compiler, DeviceTuningMovesToAnotherRate) {
     // The canceller's delays go to the nearest sample, every other count up.
     using Counts = std::vector<uint32_t>;
     EXPECT_EQ((Counts{moved.eq->latency, moved.eq->delayLeft, moved.eq->delayRight, moved.eq->firTapCount}),
-              (Counts{92, 28, 7, 16}));
-    EXPECT_EQ((Counts{moved.ctc->crossDelay, moved.ctc->cancelDelay, moved.ctc->latency}), (Counts{18, 5, 19}));
+              (Counts{92, 28, 12, 16}));
+    EXPECT_EQ((Counts{moved.ctc->crossDelay, moved.ctc->cancelDelay, moved.ctc->latency}), (Counts{18, 6, 19}));
     EXPECT_LT(
         std::abs(Response(*ambiGpeqSection(moved.eq, 1, 1), 1000, 44100) - Response(kResonantSection, 1000, 48000)),
         1e-3);

@@ -64,6 +64,13 @@ TEST_F(EqFold, InverseHasMinimumPhaseAndLimitedGain) {
     ASSERT_EQ(Build(PlainCanceller(1, 0xFFFFFFFF)), kAmbiOk);
     EXPECT_NEAR(ResponseDb(response, 24000, 48000), 100 - 6.02, 0.1);
 
+    // An echo half the length away, 2 + 1/z^512: the inverse spectrum is 1/3 at even bins and 1 at odd ones.
+    ASSERT_EQ(Build(PlainCanceller(512, 1024, 2)), kAmbiOk);
+    Signal echo(1024);
+    echo[0] = 2.0F / 3;
+    echo[512] = -1.0F / 3;
+    EXPECT_LT(MaxDifference(response, echo), 1e-5);
+
     ASSERT_EQ(Build(PlainCanceller(1024, 0)), kAmbiOk);
     EXPECT_EQ(Peak(response), 0);
 }
@@ -95,6 +102,7 @@ TEST_F(EqFold, ChangesOnlyTheGivenEarsOfTheCentreChannelInSetTwo) {
     for (const uint32_t tapCount : {100U, 1500U}) {
         Words before = MakeSpac(3, 3, {{}, {tapCount}});
         std::swap(before[before.size() - 3], before[before.size() - 2]);  // The centre is channel 1.
+        before.back() = 1;  // Channel 2 is a centre too, but only the first one counts.
         const Signal correction = Noise(512, 0.1, 9);
 
         Words expected = before;
