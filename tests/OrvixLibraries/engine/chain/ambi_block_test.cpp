@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "OrvixLibraries/engine/instance/test_engine.h"
@@ -218,6 +219,27 @@ TEST(AmbiBlock, AsksForFixedMemoryAndRefusesMissingArguments) {
     EXPECT_EQ(orvixAmbiSetFilterSet(nullptr, 1), -10006);
     EXPECT_EQ(orvixAmbiSetRate(nullptr, 48000, kBlock), -10006);
     EXPECT_EQ(value, 7U);
+}
+
+TEST(AmbiBlock, HandsItsTenPiecesBackInTheReverseOrder) {
+    struct Ledger {
+        static void* Allocate(uint32_t size, void* /*reserved*/, void* context) {
+            auto& ledger = *static_cast<Ledger*>(context);
+            ledger.memory.push_back(std::make_unique<std::byte[]>(size));
+            ledger.given.push_back(ledger.memory.back().get());
+            return ledger.given.back();
+        }
+        static void Release(void* piece, void* context) { static_cast<Ledger*>(context)->returned.push_back(piece); }
+
+        std::vector<std::unique_ptr<std::byte[]>> memory;
+        std::vector<void*> given, returned;
+    } ledger;
+    const OrvixAllocator allocator{Ledger::Allocate, Ledger::Release, &ledger};
+    OrvixAmbiBlock* block = nullptr;
+    ASSERT_EQ(orvixAmbiBlockCreate(&block, nullptr, &allocator), kOrvixOk);
+    EXPECT_EQ(ledger.given.size(), 10U);
+    ASSERT_EQ(orvixAmbiBlockFree(block, &allocator), kOrvixOk);
+    EXPECT_EQ(ledger.returned, std::vector<void*>(ledger.given.rbegin(), ledger.given.rend()));
 }
 
 TEST(AmbiBlock, FrontAndWideStereoGoThroughTheUpmix) {
