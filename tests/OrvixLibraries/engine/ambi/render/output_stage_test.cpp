@@ -55,6 +55,7 @@ TEST(OutputStage, EqualiserAppliesEachChannelsDelayFirAndSections) {
 
 TEST(OutputStage, RunsTheCancellerFirstAndForgetsOnReset) {
     Words rdev = FullRdev();
+    rdev[4 + 10 + 18 + 10 + 8] = 23;  // A canceller latency apart from its cross delay of 20.
     OutputStage both(rdev.data(), kConfig);
     OutputStage canceller(&ambiDefaultDeviceTuning, kConfig);
     OutputStage equaliser(MakeRdev({CopyOfChunk(&rdev[4])}).data(), kConfig);
@@ -68,7 +69,7 @@ TEST(OutputStage, RunsTheCancellerFirstAndForgetsOnReset) {
 
     uint64_t latency = 0;
     EXPECT_EQ(ambiOutputGetLatency(&kConfig, both.devp.data(), &latency), kAmbiOk);
-    EXPECT_EQ(latency, 100U + 20U);
+    EXPECT_EQ(latency, 100U + 23U);
 
     ASSERT_EQ(ambiOutputDeinit(both.get()), kAmbiOk);
     EXPECT_EQ(ambiOutputReset(both.get()), -41);
