@@ -110,6 +110,12 @@ TEST(OutputStage, RefusesTuningsThatItCannotRun) {
                                            {{48000, 65536, 0}, -10}}) {
         EXPECT_EQ(ambiOutputGetSize(&config, nullptr, &size), expected) << config.sampleRate << ' ' << config.blockSize;
     }
+    const auto* misaligned = reinterpret_cast<const std::byte*>(stage.devp.data()) + 4;
+    EXPECT_EQ(ambiOutputGetSize(&kConfig, misaligned, &size), -16);
+    uint64_t latency = 7;
+    EXPECT_EQ(ambiOutputGetLatency(&kConfig, nullptr, &latency), -8);
+    EXPECT_EQ(latency, 7U);
+
     const AmbiOutputConfig hugeReserve{48000, 32, 0xFFFFFFFF};
     EXPECT_EQ(ambiOutputGetSize(&hugeReserve, stage.devp.data(), &size), kAmbiOk);
     EXPECT_GT(size, uint64_t{8} << 32);

@@ -142,6 +142,7 @@ TEST(Renderer, RefusesBadCallsAndFollowsItsLifeCycle) {
     EXPECT_EQ(ambiRenderProcess(object, nullptr, 0, missing), -8);
     EXPECT_EQ(ambiRenderUpmixStereo(object, outputs[0], outputs[1]), -17);
     EXPECT_EQ(ambiRenderSelectFilterSet(object, 1), -17);
+    EXPECT_EQ(ambiRenderProcess(object, nullptr, 2, outputs), kAmbiOk);  // Set 2 still renders.
     EXPECT_EQ(ambiRenderSelectFilterSet(object, 3), -37);
     EXPECT_EQ(ambiRenderSelectFilterSet(object, 0), -37);
     EXPECT_EQ(ambiRenderSetOutputGain(object, NAN), -43);
@@ -236,6 +237,11 @@ TEST(Renderer, NeitherItNorTheOutputStageAllocatesOrDisturbsTheControlWord) {
     ambiOutputReset(stage.get());
     const Stereo tail = stage.Process({Impulse(8192, 1e-30F), Signal(8192)});
     EXPECT_EQ(ambiCheckFloats(tail[0].data(), tail[0].size()), kAmbiOk) << "subnormal output";
+
+    // A subnormal input counts as zero, even where a section would lift it into the normal range.
+    OutputStage loud(MakeRdev({MakeRgpq({.sections = {{{{1e30F, 0, 0, 1, 0, 0}}, {}}}})}).data(), {48000, kBlock, 0});
+    ASSERT_EQ(loud.result, kAmbiOk);
+    EXPECT_EQ(Peak(loud.Process({Impulse(kBlock, 1e-40F), Signal(kBlock)})[0]), 0);
 }
 
 }  // namespace
