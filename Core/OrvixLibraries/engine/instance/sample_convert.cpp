@@ -102,12 +102,13 @@ OrvixResult orvixCheckSamples(void* const* channels, uint32_t format, int32_t ch
 
 OrvixResult orvixConvertSamples(void** src, int32_t srcStride, uint32_t srcFormat, void** dst, int32_t dstStride,
                                 uint32_t dstFormat, int32_t channels, int32_t frames) {
-    if (dstFormat >= kFormats) {
+    if (srcFormat >= kFormats || dstFormat >= kFormats) {
         return kOrvixErrSampleFormat;
     }
-    ORVIX_RETURN_IF_FAILED(orvixCheckSamples(src, srcFormat, channels));
-    ORVIX_RETURN_IF_FAILED(orvixCheckSamples(dst, dstFormat, channels));
     for (int32_t channel = 0; channel < channels; ++channel) {
+        if (src[channel] == nullptr || dst[channel] == nullptr) {
+            return kOrvixErrArgument;
+        }
         kConverters[srcFormat * kFormats + dstFormat](src[channel], srcStride, dst[channel], dstStride,
                                                       std::max(frames, 0));
     }

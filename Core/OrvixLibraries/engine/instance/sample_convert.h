@@ -10,7 +10,8 @@
 OrvixResult orvixCheckSamples(void* const* channels, uint32_t format, int32_t channelCount);
 
 /// Converts `frames` samples of each channel and advances the entries of both tables, so that the next call goes on
-/// where this one stopped. Strides count samples. After an error nothing is converted or advanced.
+/// where this one stopped. Strides count samples. An unknown format converts nothing; a null channel in either table
+/// ends the call there, with the channels before it converted and advanced (orvixCheckSamples() tells beforehand).
 ///
 /// Floats are truncated towards zero, except that packed 16-bit output is rounded; NaN becomes 0. Narrowing an integer
 /// rounds. Everything saturates but kOrvixFormatInt16In32 to kOrvixFormatInt16, which keeps the low half.

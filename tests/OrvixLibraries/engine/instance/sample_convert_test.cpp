@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -130,20 +131,38 @@ TEST(SampleConvert, NarrowingRoundsHalfUpAndSaturates) {
     }
 }
 
-TEST(SampleConvert, WalksStridesAndAdvancesOnlyAfterSuccess) {
+// A null channel ends the call at that channel: the channels before it stay converted and advanced. An unknown format
+// converts nothing.
+TEST(SampleConvert, WalksStridesAndStopsAtANullChannel) {
     std::array<float, 2> left = {0.5F, 0.25F};
     std::array<float, 2> right = {-0.5F, -0.25F};
     std::array<int16_t, 6> interleaved{};
     void* src[] = {left.data(), nullptr};
     void* dst[] = {&interleaved[0], &interleaved[1]};
 
-    EXPECT_EQ(orvixConvertSamples(src, 1, kFloat, dst, 2, kPacked, 2, 2), kOrvixErrArgument);
-    src[1] = right.data();
-    EXPECT_EQ(orvixConvertSamples(src, 1, kFloat, dst, 2, 5, 2, 2), kOrvixErrSampleFormat);
-    EXPECT_EQ(orvixConvertSamples(src, 1, kFloat, dst, 2, kPacked, 2, 2), kOrvixOk);
-
-    EXPECT_EQ(interleaved, (std::array<int16_t, 6>{16384, -16384, 8192, -8192, 0, 0}));
+    EXPECT_EQ(orvixConvertSamples(src, 1, kFloat, dst, 2, kPacked, 2, 2), -10006);
+    EXPECT_EQ(interleaved, (std::array<int16_t, 6>{16384, 0, 8192, 0, 0, 0}));
     EXPECT_EQ(src[0], left.data() + 2);
+    EXPECT_EQ(dst[0], &interleaved[4]);
+    EXPECT_EQ(src[1], nullptr);
+    EXPECT_EQ(dst[1], &interleaved[1]);
+
+    src[0] = left.data();
+    dst[0] = nullptr;
+    src[1] = right.data();
+    EXPECT_EQ(orvixConvertSamples(src, 1, kFloat, dst, 2, kPacked, 2, 2), -10006);
+    EXPECT_EQ(src[0], left.data());
+    dst[0] = &interleaved[0];
+    interleaved.fill(0);
+    using Formats = std::pair<uint32_t, uint32_t>;
+    for (const auto& [srcFormat, dstFormat] : {Formats{kFloat, 5}, Formats{5, kPacked}}) {
+        EXPECT_EQ(orvixConvertSamples(src, 1, srcFormat, dst, 2, dstFormat, 2, 2), -10001);
+        EXPECT_EQ(src[0], left.data());
+        EXPECT_EQ(dst[0], &interleaved[0]);
+    }
+    EXPECT_EQ(orvixConvertSamples(src, 1, kFloat, dst, 2, kPacked, 2, 2), 0);
+    EXPECT_EQ(interleaved, (std::array<int16_t, 6>{16384, -16384, 8192, -8192, 0, 0}));
+    EXPECT_EQ(src[1], right.data() + 2);
     EXPECT_EQ(dst[1], &interleaved[5]);
 }
 
