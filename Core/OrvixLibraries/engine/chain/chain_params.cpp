@@ -80,15 +80,33 @@ constexpr Route toSide(OrvixParamId first, OrvixParamId last) {
             [](OrvixChain* chain, OrvixParamId id, const void* value) { return Set((chain->*Pair)[Side], id, value); }};
 }
 
-/// The stages hold the same settings, so any one can answer for all.
+/// A set goes to each stage in turn and ends at the first refusal. The stages hold the same settings, so the first
+/// can answer a get for all of them.
 template <auto Stages, auto Get, auto Set>
 constexpr Route toAll(OrvixParamId first, OrvixParamId last) {
     Route route = toSide<Stages, 0, Get, Set>(first, last);
     route.set = [](OrvixChain* chain, OrvixParamId id, const void* value) {
+        OrvixResult result = kOrvixOk;
         for (auto* stage : chain->*Stages) {
-            ORVIX_RETURN_IF_FAILED(Set(stage, id, value));
+            result = Set(stage, id, value);
+            ORVIX_RETURN_IF_FAILED(result);
         }
-        return kOrvixOk;
+        return result;
+    };
+    return route;
+}
+
+/// As toAll(), and a get asks each stage in turn too, so that the last one's answer is what the caller reads.
+template <auto Stages, auto Get, auto Set>
+constexpr Route toEach(OrvixParamId first, OrvixParamId last) {
+    Route route = toAll<Stages, Get, Set>(first, last);
+    route.get = [](OrvixChain* chain, OrvixParamId id, void* out) {
+        OrvixResult result = kOrvixOk;
+        for (auto* stage : chain->*Stages) {
+            result = Get(stage, id, out);
+            ORVIX_RETURN_IF_FAILED(result);
+        }
+        return result;
     };
     return route;
 }
@@ -119,7 +137,7 @@ constexpr Route kRoutes[] = {
     toSide<&Chain::geq10, 1, orvixGeqGetParam, orvixGeqSetParam>(kOrvixParamGeqRightEnable, kOrvixParamGeqRightAll),
     toSide<&Chain::geq5, 0, orvixGeq5GetParam, orvixGeq5SetParam>(kOrvixParamGeq5Enable, kOrvixParamGeq5All),
     toSide<&Chain::geq5, 1, orvixGeq5GetParam, orvixGeq5SetParam>(kOrvixParamGeq5RightEnable, kOrvixParamGeq5RightAll),
-    toAll<&Chain::mr, orvixMrGetParam, orvixMrSetParam>(kOrvixParamMrEnable, kOrvixParamMrAll),
+    toEach<&Chain::mr, orvixMrGetParam, orvixMrSetParam>(kOrvixParamMrEnable, kOrvixParamMrAll),
     toAll<&Chain::aeq, orvixAeqGetParam, orvixAeqSetParam>(kOrvixParamAeqEnable, kOrvixParamAeqAll),
     toVolumeAwareEq<&Chain::vaeq, kOrvixParamVaeqMode, kOrvixVaeqResultOffset>(),
     toVolumeAwareEq<&Chain::pereq, kOrvixParamPereqMode, kOrvixPereqResultOffset>(),
