@@ -116,6 +116,20 @@ TEST(Filters, DcCutBlocksDcAndPassesAudio) {
     EXPECT_NEAR(test::ResponseDb(response, 2.544, 48000), -3.0, 0.05);
     EXPECT_NEAR(test::ResponseDb(response, 1000, 48000), 0.0, 0.001);
     EXPECT_LT(step.back(), 1e-3);
+    // The blocker keeps the sign: its impulse response starts at +b0, and a signal at the Nyquist frequency comes out
+    // as it went in.
+    EXPECT_EQ(response[0], 0.99983352F);
+    EXPECT_LT(response[1], 0.0F);
+    Signal nyquist(64);
+    for (size_t k = 0; k < nyquist.size(); ++k) {
+        nyquist[k] = k % 2 == 0 ? 1.0F : -1.0F;
+    }
+    Signal passed(nyquist.size());
+    orvixIirReset(&states[0]);
+    orvixDcCutProcess(&states[0], nyquist.data(), passed.data(), static_cast<uint32_t>(nyquist.size()));
+    for (size_t k = 1; k < nyquist.size(); ++k) {
+        EXPECT_NEAR(passed[k], nyquist[k], 2e-3) << k;
+    }
 
     for (const auto& [before, after] : {std::pair{1e-16F, 0.0F}, std::pair{2e-15F, 2e-15F}}) {
         states[0] = {1e-16F, before, OrvixDcCutCoeffs};
