@@ -158,6 +158,29 @@ TEST(Gate, FaderSettingsWaitForTheRampsToEnd) {
     EXPECT_EQ(engine.TrySet(kOrvixParamHoldBlocks, 1), kOrvixOk);
 }
 
+// Only a full cycle must wait for the fader to be idle: a fade-in alone brings back an output that a final fade-out has
+// left silent, and a final fade-out may start while a fade-in runs.
+TEST(Gate, FadeInAloneEndsTheSilenceOfAFinalFadeOut) {
+    Engine engine;
+    engine.Set(kOrvixParamBypassFlags, kOrvixBypassNoLimiter);  // Ones come out as the gain itself.
+    engine.Set(kOrvixParamFader, 3);
+    engine.ProcessOnAll(Signal(5 * kBlock, 1.0F));
+    ASSERT_EQ(engine.Get(kOrvixParamFader), 3U);
+    EXPECT_EQ(engine.TrySet(kOrvixParamFader, 1U), 101900);
+    EXPECT_EQ(engine.TrySet(kOrvixParamFader, 2U), 0);
+    engine.ProcessOnAll(Signal(kBlock, 1.0F));
+    EXPECT_EQ(engine.Get(kOrvixParamFader), 1U);
+    EXPECT_EQ(engine.TrySet(kOrvixParamFader, 1U), 101900);
+    const Signal out = engine.ProcessOnAll(Signal(3 * kBlock, 1.0F))[0];
+    EXPECT_NEAR(out.back(), 1.0, 0.01);
+    EXPECT_EQ(engine.Get(kOrvixParamFader), 0U);
+
+    engine.Set(kOrvixParamFader, 2U);
+    engine.ProcessOnAll(Signal(2 * kBlock, 1.0F));
+    EXPECT_EQ(engine.TrySet(kOrvixParamFader, 3U), 0);
+    EXPECT_EQ(engine.Get(kOrvixParamFader), 6U);
+}
+
 TEST(Gate, ChangeArrivesWhateverTheFadeLengths) {
     for (uint32_t lengths = 0; lengths < 8; ++lengths) {
         Engine engine;
