@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -10,6 +11,7 @@
 #include "engine/chain/ambi_block.h"
 #include "engine/chain/chain_words.h"
 #include "engine/dsp/biquad_cascade.h"
+#include "engine/stages/aeq.h"
 #include "engine/stages/lc/lc.h"
 #include "engine/stages/mr/mr.h"
 #include "engine/stages/sublm/sublm.h"
@@ -72,9 +74,51 @@ struct ChainInBlock : testing::Test {
         return chain->mr[side]->highGainRaw;
     }
 
+    /// `signal` on both inputs, through the chain's own call, block by block; the left output.
+    test::Signal Process(const test::Signal& signal) {
+        test::Signal left;
+        for (size_t at = 0; at + kOrvixBlockFrames <= signal.size(); at += kOrvixBlockFrames) {
+            float* in[kOrvixMaxChannels];
+            float* out[kOrvixMaxChannels];
+            for (size_t channel = 0; channel < kOrvixMaxChannels; ++channel) {
+                in[channel] = audio->buffers[channel];
+                out[channel] = audio->buffers[kOrvixMaxChannels + channel];
+                std::fill_n(in[channel], kOrvixBlockFrames, 0.0F);
+            }
+            for (size_t side = 0; side < 2; ++side) {
+                std::copy_n(&signal[at], kOrvixBlockFrames, in[side]);
+            }
+            EXPECT_EQ(orvixChainProcess(chain, in, out, 2, kOrvixMaskStereo, kOrvixBlockFrames, scratch.data()), 0);
+            left.insert(left.end(), out[0], out[0] + kOrvixBlockFrames);
+        }
+        return left;
+    }
+
+    struct Audio {
+        alignas(32) float buffers[2 * kOrvixMaxChannels][kOrvixBlockFrames];
+    };
+
     std::vector<char> memory = std::vector<char>(orvixChainGetStateSize(nullptr) + 1);
     OrvixChain* chain = nullptr;
+    std::unique_ptr<Audio> audio = std::make_unique<Audio>();
+    std::vector<double> scratch = std::vector<double>(orvixChainGetScratchSize(nullptr) / sizeof(double) + 1);
 };
+
+// A new rate sets the peak limiter up for the stream, and the next block sets it up again for the band that the stages
+// work on; its look-ahead is then what the latency counts. The instance resets the chain after a rate change, which
+// would do the same, so this goes through the chain's own calls. At 96000 Hz the splitter's impulse response has only
+// odd taps, and the peak comes a sample after the delay.
+TEST_F(ChainInBlock, RateChangeSetsThePeakLimiterUpForTheStages) {
+    constexpr size_t kAt = 100;
+    Set(kOrvixParamLcEnable, 1);
+    Process(test::Signal(kOrvixBlockFrames));  // Takes up what the creation asked for.
+    ASSERT_EQ(orvixChainSetSampleRate(chain, 96000), 0);
+    uint32_t latency = 0;
+    ASSERT_EQ(orvixChainGetLatency(chain, &latency), 0);
+    EXPECT_EQ(latency, (288 + 60 + 150) * 2 + 6U);
+    const test::Signal out = Process(test::Impulse(3 * kOrvixBlockFrames, 1.0F, kAt));
+    EXPECT_EQ(test::PeakIndex(out), kAt + latency + 1);
+}
 
 TEST_F(ChainInBlock, HighBandGainFollowsTheStagesWithinTheSplittersRange) {
     EXPECT_NEAR(HighBandGain(0) * 0x1p-30, 0.753, 0.001);  // Half, times a make-up of 3.56 dB.
@@ -91,6 +135,40 @@ TEST_F(ChainInBlock, HighBandGainFollowsTheStagesWithinTheSplittersRange) {
     EXPECT_EQ(HighBandGain(1), kOrvixMrMaxHighGain);
     Set(kOrvixParamMrGain, 0);
     EXPECT_EQ(HighBandGain(0), kOrvixMrMinHighGain);
+}
+
+// Every channel has a band splitter and each side an active EQ, and a setting reaches them all; a get of the splitters
+// asks each in turn, and so reads the last.
+TEST_F(ChainInBlock, SettingsOfPairedStagesReachEveryInstance) {
+    const struct {
+        OrvixParamId id;
+        uint32_t value;
+        uint32_t other;  ///< A value that only the last splitter gets, or 0.
+    } cases[] = {
+        {0x10016370, 0, 1},     {0x10016371, 1, 0},    {0x10016372, 12345, 2000}, {0x10015030, 1, 0},
+        {0x10015031, 16384, 0}, {0x10015032, 8192, 0}, {0x10015033, 4096, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.id);
+        Set(c.id, c.value);
+        const bool splitter = c.id >= 0x10016370;
+        uint32_t read = 0;
+        for (size_t k = 0; k < (splitter ? chain->mr.size() : chain->aeq.size()); ++k) {
+            read = 0;
+            ASSERT_EQ(
+                splitter ? orvixMrGetParam(chain->mr[k], c.id, &read) : orvixAeqGetParam(chain->aeq[k], c.id, &read),
+                0);
+            EXPECT_EQ(read, c.value) << k;
+        }
+        read = 0;
+        EXPECT_EQ(orvixChainGetParam(chain, c.id, &read), 0);
+        EXPECT_EQ(read, c.value);
+        if (splitter) {
+            ASSERT_EQ(orvixMrSetParam(chain->mr[7], c.id, &c.other), 0);
+            EXPECT_EQ(orvixChainGetParam(chain, c.id, &read), 0);
+            EXPECT_EQ(read, c.other);
+        }
+    }
 }
 
 // The running gain in Q17, each step as an integer product and an arithmetic shift.
