@@ -166,6 +166,9 @@ TEST(Chain, BypassFlagsEachLeaveOneStepOut) {
     Engine engine;
     engine.Set(kOrvixParamBypassGain, 6021);
     engine.Set(kOrvixParamMasterVolumeImmediate, 0x400000);
+    // The full chain has set the peak limiter up for its stages; the bypass path needs it set up for itself again, and
+    // no reset follows a change of the flags to do that.
+    engine.ProcessOnAll(Signal(kBlock));
     for (const auto& c : cases) {
         engine.Set(kOrvixParamBypassFlags, c.flags);
         EXPECT_NEAR(Peak(engine.ProcessOnAll(Signal(kBlock, 4.0F))[0]), c.peak, 0.01) << c.flags;
@@ -197,6 +200,11 @@ TEST(Chain, MasterVolumeGlidesInTwentyMilliseconds) {
 
 TEST(Chain, LatencyCountsTheLongerActiveEqDelay) {
     Engine engine;
+    for (const uint32_t mode : {1, 2}) {  // Either compressor mode adds 128 to the hard limiter's 150.
+        engine.Set(kOrvixParamMbhlMode, mode);
+        EXPECT_EQ(engine.Get(kOrvixParamLatency), 60 + 278U) << mode;
+    }
+    engine.Set(kOrvixParamMbhlMode, 0);
     engine.Set(kOrvixParamAeqRightDelay, 30);
     EXPECT_EQ(engine.Get(kOrvixParamLatency), 240U);
     engine.ProcessOnAll(Signal(kBlock));
@@ -206,14 +214,19 @@ TEST(Chain, LatencyCountsTheLongerActiveEqDelay) {
 
 // After the defaults the balance stage starts from the centre, and goes to the balance that stays set over 10 ms.
 TEST(Chain, BalanceReturnsOverTenMillisecondsAfterTheDefaults) {
-    Engine engine;
-    engine.Set(kOrvixParamBalance, 10);
-    ASSERT_EQ(orvixSetParam(engine.instance, kOrvixParamDefaults, nullptr), kOrvixOk);
-    engine.MakeLinear();
-    const Channels out = engine.ProcessOnAll(Signal(kBlock, 0.5F));
-    for (const size_t k : {200, 240, 400, 479, 600}) {
-        ASSERT_GT(out[1][k], 0.4) << k;
-        EXPECT_NEAR(out[0][k] / out[1][k], std::max(0.0, 1 - (k + 1) / 480.0), 1e-4) << k;
+    for (const uint32_t rate : {48000, 96000}) {
+        Engine engine;
+        engine.Set(kOrvixParamBalance, 10);
+        ASSERT_EQ(orvixSetParam(engine.instance, kOrvixParamDefaults, nullptr), kOrvixOk);
+        engine.Set(kOrvixParamSampleRate, rate);
+        engine.MakeLinear();
+        const Channels out = engine.ProcessOnAll(Signal(2 * kBlock, 0.5F));
+        const double ramp = rate / 100.0;
+        for (const double at : {0.42, 0.5, 0.84, 0.999, 1.25}) {
+            const auto k = static_cast<size_t>(at * ramp);
+            ASSERT_GT(out[1][k], 0.4) << k;
+            EXPECT_NEAR(out[0][k] / out[1][k], std::max(0.0, 1 - (k + 1) / ramp), 1e-4) << k << " at " << rate;
+        }
     }
 }
 
@@ -298,8 +311,18 @@ TEST(Chain, ClipsAtFullScaleAndCutsDc) {
     Engine engine;
     engine.MakeLinear();
     EXPECT_EQ(engine.ProcessOnAll(Signal(kBlock, -4.0F))[0].back(), -1.0F);
-    engine.Set(kOrvixParamDcCutEnable, 1);
-    EXPECT_NEAR(engine.ProcessOnAll(Signal(16 * kBlock, 0.5F))[0].back(), 0, 0.005);
+    EXPECT_EQ(engine.ProcessOnAll(Signal(kBlock, 4.0F))[0].back(), 1.0F);
+    // Each side has a filter of its own: one side's offset goes, and the silent side stays silent.
+    for (const size_t side : {0, 1}) {
+        Engine cutting;
+        cutting.MakeLinear();
+        cutting.Set(kOrvixParamDcCutEnable, 1);
+        Channels in(2, Signal(16 * kBlock));
+        in[side] = Signal(16 * kBlock, 0.5F);
+        const Channels out = cutting.Process(in);
+        EXPECT_NEAR(out[side].back(), 0, 0.005) << side;
+        EXPECT_LT(Peak(Samples(out[1 - side]).last(kBlock)), 1e-6) << side;
+    }
 }
 
 TEST(Chain, LoudnessControlAndItsLimiterAllowForTheHeadroom) {
@@ -331,15 +354,27 @@ TEST(Chain, HighBandsFollowTheLowBandsLevelAndDelay) {
         EXPECT_NEAR(high.second, low.second, 0.1) << hz;
     }
 
-    const auto response = [](uint32_t delay) {
+    // An immediate volume reaches every band at once.
+    for (const double hz : {3000, 30000, 75000}) {
         Engine engine(kRate);
         engine.MakeLinear();
-        Apply(engine, {{kOrvixParamAeqEnable, 1}, {kOrvixParamAeqLeftDelay, delay}});
+        engine.Set(kOrvixParamMasterVolumeImmediate, kOrvixUnityQ23 / 4);
+        const Signal out = engine.ProcessOnAll(Sine(hz, kRate, 4 * kBlock, 0.2))[0];
+        EXPECT_NEAR(ToDb(AmplitudeAt(Samples(out).subspan(kBlock, 2 * kBlock), hz, kRate) / 0.2), -12.04, 0.1) << hz;
+    }
+
+    const auto response = [](size_t side, uint32_t delay) {
+        Engine engine(kRate);
+        engine.MakeLinear();
+        Apply(engine,
+              {{kOrvixParamAeqEnable, 1}, {side == 0 ? kOrvixParamAeqLeftDelay : kOrvixParamAeqRightDelay, delay}});
         engine.ProcessOnAll(Signal(kBlock));  // A new delay fades in over one block.
-        const Signal out = engine.ProcessOnAll(Impulse(2 * kBlock, 0.5F))[0];
+        const Signal out = engine.ProcessOnAll(Impulse(2 * kBlock, 0.5F))[side];
         return Signal(out.begin() + 4 * delay, out.begin() + 4 * delay + kBlock);
     };
-    EXPECT_LT(MaxDifference(response(10), response(0)), 1e-5);
+    for (const size_t side : {0, 1}) {
+        EXPECT_LT(MaxDifference(response(side, 10), response(side, 0)), 1e-5) << side;
+    }
 }
 
 TEST(Chain, DisabledSplitterLosesNoAudio) {
