@@ -77,6 +77,38 @@ TEST_F(StageBlocks, RefusedRecordsKeepTheFilters) {
     EXPECT_TRUE(SameBytes(engine.Get<OrvixStageBlocks>(kOrvixParamStageBlocks), before));
 }
 
+/// A cascade of `order` whose first section scales by `gain` and whose others pass.
+void WriteOrder(uint32_t order, int32_t* cascade, double gain) {
+    for (uint32_t section = 0; section < (order + 1) / 2; ++section) {
+        WriteGainCascade(cascade + 6 * section, section == 0 ? gain : 1.0);
+    }
+}
+
+// The largest high-pass and active-EQ orders and the longest alternative FIR are taken, and a final gain of 0 is a
+// gain like any other, not the mark of scrambled signs.
+TEST_F(StageBlocks, RecordsAtTheirLimitsAreTaken) {
+    OrvixHpfRecord highPass{.order = 6};
+    WriteOrder(6, highPass.cascade, 0.8);
+    EXPECT_EQ(engine.TrySet(kOrvixParamHpfCoeffs, highPass), 0);
+    engine.Set(kOrvixParamHpfEnable, 1);
+    OrvixAeqRecord record{.left = {.order = 24}, .right = {.order = 24}};
+    WriteOrder(24, record.left.cascade, 0.5);
+    WriteOrder(24, record.right.cascade, 0.25);
+    EXPECT_EQ(engine.TrySet(kOrvixParamAeqCoeffs, record), 0);
+    ExpectGains(0.4, 0.2);
+
+    record.left.cascade[12 * 6 + 1] = 0;
+    engine.Set(kOrvixParamAeqCoeffs, record);
+    ExpectGains(0, 0.2);
+
+    OrvixAeqAltFirRecord fir{.tapCount = 128, .shift = 4};
+    fir.taps[0] = 8;
+    fir.taps[128 + 127] = 32;
+    EXPECT_EQ(engine.TrySet(kOrvixParamAeqAltFir, fir), 0);
+    engine.Set(kOrvixParamOutputDevice, 1);
+    ExpectGains(0, 0.4);
+}
+
 TEST_F(StageBlocks, ScrambledSectionsAreExportedButNotPlayed) {
     OrvixAeqRecord record = AeqGainRecord(0.5);
     engine.Set(kOrvixParamAeqCoeffs, record);
