@@ -198,6 +198,10 @@ TEST_F(ChainInBlock, HighBandGainTakesEachStageInItsTurn) {
     Set(kOrvixParamMbhlBoost, 0x40000);
     const double expected = std::pow(10.0, 10.62 / 20) * 0.5 * 0.25 * std::pow(kUnity / 32768.0, 3);
     EXPECT_NEAR(HighBandGain(0) * 0x1p-30, expected, 2e-5);
+    // At the lowest, 0.01, it is a tenth of the way from -4.93 dB to -1.41 dB.
+    Set(kOrvixParamSublmLevel, 21474836);
+    const double lowest = std::pow(10.0, (-4.93 + 0.1 * 3.52) / 20) * 0.5 * 0.25 * std::pow(kUnity / 32768.0, 3);
+    EXPECT_NEAR(HighBandGain(0) * 0x1p-30, lowest, 2e-5);
 }
 
 // The loudness control counts the surrounds 1.5 dB louder and the LFE not at all, and each eight-channel layout has
@@ -251,6 +255,27 @@ TEST_F(ChainInBlock, DefaultsSetTheWordsThatNoIdReaches) {
     EXPECT_EQ(chain->ambi->filterSetChoice, 2U);
     EXPECT_EQ(chain->sublm->clipFloorRaw, static_cast<uint32_t>(std::lround(std::pow(10.0, -2.4) * 0x1p20)));
     EXPECT_EQ(chain->sublm->mixWeightRaw, 0x66666680U);
+}
+
+// The defaults reach all four graphic EQs: off, at unity, flat.
+TEST_F(ChainInBlock, DefaultsResetEveryGraphicEq) {
+    for (const OrvixParamId enable : {0x10015040, 0x1001504D, 0x10015060, 0x10015068}) {
+        Set(enable, 1);
+        Set(enable + 1, 16384);
+        Set(enable + 2, 8192);
+    }
+    ASSERT_EQ(orvixChainDefaults(chain), 0);
+    for (const OrvixParamId enable : {0x10015040, 0x1001504D, 0x10015060, 0x10015068}) {
+        SCOPED_TRACE(testing::Message() << std::hex << enable);
+        uint32_t word = 9;
+        ASSERT_EQ(orvixChainGetParam(chain, enable, &word), 0);
+        EXPECT_EQ(word, 0U);
+        for (const auto& [id, expected] : {std::pair{enable + 1, 32767}, std::pair{enable + 2, 4096}}) {
+            int16_t value = 0;
+            ASSERT_EQ(orvixChainGetParam(chain, id, &value), 0);
+            EXPECT_EQ(value, expected) << std::hex << id;
+        }
+    }
 }
 
 TEST_F(ChainInBlock, RefusesBlocksOfAnotherShape) {

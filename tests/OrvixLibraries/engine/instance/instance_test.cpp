@@ -88,6 +88,9 @@ TEST(Instance, AnswersMisuseWithItsCodes) {
         {kOrvixParamInputMask, 0xFF, -10012},  // The second try must not find it stored.
         {kOrvixParamFraming, 1025, -19993},
         {kOrvixParamHoldState, 2, -101999},
+        {kOrvixParamFadeOutBlocks, 4, 0},
+        {kOrvixParamHoldBlocks, 4, 0},
+        {kOrvixParamFadeInBlocks, 4, 0},
         {kOrvixParamFadeOutBlocks, 5, -101998},
         {kOrvixParamHoldBlocks, 5, -101997},
         {kOrvixParamFadeInBlocks, 5, -101996},

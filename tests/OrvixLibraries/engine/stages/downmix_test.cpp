@@ -57,7 +57,8 @@ TEST_F(Downmix, EveryLayoutLandsInTheFirstTwoBuffers) {
         {0x7F, {a2, m2, 0, a2, 0, a2, r2}, {a2, 0, m2, 0, a2, a2, r2}},
         {0x7A7, {a2, m2, 0, a2, a2, 0, a2, 0}, {a2, 0, m2, a2, 0, a2, 0, a2}},
         {0xA03F, {a3, m3, 0, a3, 0, a3, m3, 0}, {a3, 0, m3, 0, a3, a3, 0, m3}},
-        {0xA00F, {a1, m1, 0, a1, a1, 0}, {a1, 0, m1, 0, 0, a1}},  // Heights, but too few channels for set 3.
+        {0xA02F, {a3, m3, 0, a3, a3, m3, 0}, {a3, 0, m3, 0, a3, 0, m3}},  // Seven channels are enough for set 3.
+        {0xA00F, {a1, m1, 0, a1, a1, 0}, {a1, 0, m1, 0, 0, a1}},          // Heights, but too few channels for set 3.
     };
     for (const auto& layout : kLayouts) {
         SCOPED_TRACE(testing::Message() << std::hex << layout.mask);

@@ -173,6 +173,11 @@ TEST(VaeqFit, ChoosesTheProfileAndTheLevelThatTheWeightedFitGives) {
         EXPECT_EQ(fit.lossDb, std::floor(level + 0.5)) << n;
     }
     EXPECT_GT(decided, kCases * 9 / 10);
+
+    // A test without loss fits every profile with a scale of 0 and no error at all: the first row wins the tie.
+    const VaeqPersonalFit flat = vaeqFitHearingTest(OrvixVaeqSettings{}, tables);
+    EXPECT_EQ(flat.row, 1U);
+    EXPECT_EQ(flat.lossDb, 0.0F);
 }
 
 TEST(VaeqFit, ThePersonalLiftIsHalfTheLossAndAtLeastTwoAndAHalfDb) {
