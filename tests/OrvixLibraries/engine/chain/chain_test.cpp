@@ -257,14 +257,38 @@ TEST_F(ChainInBlock, DefaultsSetTheWordsThatNoIdReaches) {
     EXPECT_EQ(chain->sublm->mixWeightRaw, 0x66666680U);
 }
 
-// The defaults reach all four graphic EQs: off, at unity, flat.
-TEST_F(ChainInBlock, DefaultsResetEveryGraphicEq) {
+// A reset clears the filters of every band splitter in use.
+TEST_F(ChainInBlock, ResetClearsEverySplittersFilters) {
+    ASSERT_EQ(orvixChainSetSampleRate(chain, 96000), 0);
+    Process(test::Noise(2 * kOrvixBlockFrames, 0.1));
+    ASSERT_NE(chain->mr[1]->splitLow.a, OrvixAllPassState{});
+    ASSERT_EQ(orvixChainReset(chain), 0);
+    for (const OrvixMr* mr : chain->mr) {
+        for (const OrvixHalfBand* filter : {&mr->splitLow, &mr->splitHigh, &mr->mergeLow, &mr->mergeHigh}) {
+            EXPECT_EQ(filter->a, OrvixAllPassState{});
+            EXPECT_EQ(filter->b, OrvixAllPassState{});
+        }
+    }
+}
+
+// The defaults reach all four graphic EQs, off, at unity and flat, and every band splitter: on, in filter mode 1, at
+// unity gain.
+TEST_F(ChainInBlock, DefaultsResetEveryGraphicEqAndSplitter) {
     for (const OrvixParamId enable : {0x10015040, 0x1001504D, 0x10015060, 0x10015068}) {
         Set(enable, 1);
         Set(enable + 1, 16384);
         Set(enable + 2, 8192);
     }
+    const OrvixMrSettings zero{};
+    ASSERT_EQ(orvixChainSetParam(chain, 0x10016373, &zero, nullptr), 0);
     ASSERT_EQ(orvixChainDefaults(chain), 0);
+    for (const OrvixMr* mr : chain->mr) {
+        const OrvixMrSettings expected = {1, 1, 32767};
+        OrvixMrSettings read{};
+        ASSERT_EQ(orvixMrGetParam(mr, 0x10016373, &read), 0);
+        EXPECT_TRUE(read.enable == expected.enable && read.filterMode == expected.filterMode &&
+                    read.gain == expected.gain);
+    }
     for (const OrvixParamId enable : {0x10015040, 0x1001504D, 0x10015060, 0x10015068}) {
         SCOPED_TRACE(testing::Message() << std::hex << enable);
         uint32_t word = 9;
