@@ -52,7 +52,7 @@ TEST(Instance, AnswersMisuseWithItsCodes) {
     EXPECT_EQ(orvixGetParam(nullptr, kOrvixParamVersion, &text), kOrvixOk);
     EXPECT_STREQ(text, "2.0.19.0.26383");
     EXPECT_EQ(orvixGetParam(nullptr, kOrvixParamBuildInfo, &text), kOrvixOk);
-    EXPECT_NE(std::string_view(text).find("2.0.19.0.26383"), std::string_view::npos);
+    EXPECT_NE(std::string_view(text).find("\n Version  2.0.19.0.26383\n"), std::string_view::npos) << text;
     EXPECT_EQ(orvixCreate(nullptr), kOrvixErrNullInstance);
     EXPECT_EQ(orvixInit(nullptr), kOrvixErrNullInstance);
     EXPECT_EQ(orvixDestroy(nullptr), kOrvixErrNullInstance);

@@ -352,14 +352,16 @@ TEST(Tuning, StateBlobIsTheWordsThatSavedFilesHold) {
         EXPECT_EQ(static_cast<int32_t>(words[2899]), c.balance);
     }
 
-    // Words 2891 to 2899 mean something from version 2 on, and the balance from version 3.
+    // Words 2891 to 2899 mean something from version 2 on, and the balance from version 3. Word 2891 says which right
+    // graphic EQ the record is for, whatever band type the tuning has.
     const struct {
         uint32_t version;
+        uint32_t rightBandType;
         int16_t rightBand5;
         int32_t balance;
-    } made[] = {{3, 3000, -3}, {2, 3000, 0}, {1, 9000, 0}};
+    } made[] = {{3, 0, 3000, -3}, {2, 0, 3000, 0}, {1, 0, 9000, 0}, {3, 1, 9000, -3}};
     for (const auto& m : made) {
-        SCOPED_TRACE(m.version);
+        SCOPED_TRACE(testing::Message() << m.version << ", band type " << m.rightBandType);
         Words words{};
         std::memcpy(words.data(), "ORVX", 4);
         words[1] = 11600;
@@ -370,7 +372,9 @@ TEST(Tuning, StateBlobIsTheWordsThatSavedFilesHold) {
         std::memcpy(&words[8], &tuning, sizeof(tuning));
         OrvixGeqSettings right = {1, kOrvixUnityQ15, {}};
         std::fill(std::begin(right.bands), std::end(right.bands), kOrvixGeqBandUnity);
+        right.bands[2] = 3000;
         right.bands[5] = 3000;
+        words[2891] = m.rightBandType;
         std::memcpy(&words[2892], &right, sizeof(right));
         words[2899] = static_cast<uint32_t>(-3);
         Engine loaded;
@@ -380,13 +384,16 @@ TEST(Tuning, StateBlobIsTheWordsThatSavedFilesHold) {
         EXPECT_EQ(loaded.Get(kOrvixParamHoldBlocks), 1U);
         EXPECT_EQ(loaded.Get(kOrvixParamFadeOutBlocks), 4U);
         EXPECT_EQ(loaded.Get<int16_t>(kOrvixParamGeqBand0 + 5), 9000);
-        EXPECT_EQ(loaded.Get(kOrvixParamGeqRightEnable), m.version == 1 ? 0U : 1U);
-        EXPECT_EQ(loaded.Get<int16_t>(kOrvixParamGeqRightBand0 + 5), m.rightBand5);
-        EXPECT_EQ(loaded.Get<int32_t>(kOrvixParamBalance), m.balance);
+        const auto expectRight = [&] {
+            EXPECT_EQ(loaded.Get(kOrvixParamGeqRightEnable), m.version == 1 ? 0U : 1U - m.rightBandType);
+            EXPECT_EQ(loaded.Get<int16_t>(kOrvixParamGeqRightBand0 + 5), m.rightBand5);
+            EXPECT_EQ(loaded.Get<int16_t>(kOrvixParamGeq5RightBand0 + 2), m.rightBandType == 1 ? 3000 : 4096);
+            EXPECT_EQ(loaded.Get<int32_t>(kOrvixParamBalance), m.balance);
+        };
+        expectRight();
         loaded.Set(kOrvixParamHoldState, 1);  // What was recorded is what the chain has.
         loaded.Set(kOrvixParamHoldState, 0);
-        EXPECT_EQ(loaded.Get<int16_t>(kOrvixParamGeqRightBand0 + 5), m.rightBand5);
-        EXPECT_EQ(loaded.Get<int32_t>(kOrvixParamBalance), m.balance);
+        expectRight();
     }
 }
 
