@@ -89,6 +89,18 @@ TEST(Fader, RefusalsLeaveTheCycleAlone) {
     EXPECT_EQ(orvixFaderSetFadeIn(&fader.state, -1, kFrames), kOrvixErrArgument);
     EXPECT_EQ(sample, 1.0F);
     EXPECT_EQ(fader.Run(3), "62*0");
+
+    // Each fade has its own block size, and a fade-in takes blocks of its own size only.
+    Fader longerIn(1, 0, 1, kOrvixFaderOutAndIn);
+    orvixFaderSetFadeIn(&longerIn.state, 1, 2 * kFrames);
+    EXPECT_EQ(longerIn.Run(1), "6");
+    test::Signal block(2 * kFrames, 1.0F);
+    float* samples = block.data();
+    EXPECT_EQ(orvixFaderApply(&longerIn.state, &samples, 1, kFrames), -10006);
+    EXPECT_EQ(orvixFaderApply(&longerIn.state, &samples, 1, 2 * kFrames), 0);
+    uint32_t phase = 9;
+    orvixFaderGetPhase(&longerIn.state, &phase);
+    EXPECT_EQ(phase, 0U);
 }
 
 }  // namespace

@@ -92,6 +92,25 @@ TEST(Process, FramingMayChangeInMidBlock) {
     EXPECT_EQ(engine.ProcessOnAll(Signal(kBlock))[0], noise);
 }
 
+// Output channels that a new layout adds start from silence, not from what they held when an earlier layout had them.
+// With framing on, the rest of the block that was computed before the change comes out first.
+TEST(Process, ChannelsThatALayoutAddsStartSilent) {
+    Engine engine(48000, kOrvixMask51, true);
+    const uint32_t wide = kOrvixBypassNoDownmix | kOrvixBypassNoLimiter;
+    engine.Set(kOrvixParamBypassFlags, wide);
+    engine.ProcessOnAll(Signal(3 * kBlock, 0.1F));
+    engine.Set(kOrvixParamBypassFlags, kOrvixBypassNoLimiter);
+    engine.ProcessOnAll(Signal(kBlock / 2, 0.1F));
+    engine.Set(kOrvixParamBypassFlags, wide);
+    const Channels out = engine.ProcessOnAll(Signal(kBlock, 0.1F));
+    ASSERT_EQ(out.size(), 6U);
+    // Half a block of what the stereo block left, then the first block of the new layout.
+    for (size_t channel = 2; channel < out.size(); ++channel) {
+        EXPECT_EQ(Peak(Samples(out[channel]).first(kBlock / 2)), 0) << channel;
+        EXPECT_EQ(out[channel].back(), 0.1F) << channel;
+    }
+}
+
 TEST(Process, NoTailOutlivesAResetARateOrAMutePoint) {
     const auto peakAfter = [](OrvixParamId id, uint32_t value) {
         Engine engine(48000, kOrvixMaskStereo, true);
