@@ -50,6 +50,29 @@ TEST_F(PeakLimiter, TurnsAllChannelsDownToTheCeilingWithoutClipping) {
     }
 }
 
+TEST_F(PeakLimiter, ASteadyLevelSettlesHalfWayBetweenItAndTheThreshold) {
+    // The knee lies half way from the threshold, 0.99 of the ceiling, to the average envelope; a level between the
+    // threshold and the ceiling comes out there, one below the threshold unchanged, one far above at the ceiling.
+    // The envelope settles less than 2^-23 / attack (6.3e-7) under the level, which lifts the output by about half of
+    // that: 5e-5 of the chain's ceiling of 1 / 161.5. A knee from the ceiling instead would be 0.005 higher.
+    const struct {
+        float divisor;
+        float level;  ///< And what comes out, both relative to the ceiling.
+        float out;
+    } cases[] = {
+        {1.0F, 0.995F, 0.9925F}, {161.52508F, 0.995F, 0.9925F}, {1.0F, 0.985F, 0.985F}, {1.0F, 0.9999F, 0.99495F},
+        {1.0F, 1.5F, 1.0F},
+    };
+    for (const auto& c : cases) {
+        limiter->headroomDivisor = c.divisor;
+        orvixPeakLimiterReset(limiter.get());
+        const Signal in(8192, c.level / c.divisor);
+        const StereoSignal out = Run({in, in});
+        EXPECT_NEAR(out.left.back() * c.divisor, c.out, 1e-4) << c.divisor << ", " << c.level;
+        EXPECT_EQ(out.right.back(), out.left.back());
+    }
+}
+
 TEST_F(PeakLimiter, AShorterLookAheadDoesNotKeepAttenuating) {
     orvixPeakLimiterSetRate192k(limiter.get());
     Run({Signal(4096, 0.9F), Signal(4096, 0.9F)});
