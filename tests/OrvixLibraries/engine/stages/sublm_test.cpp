@@ -416,8 +416,9 @@ TEST(Sublm, StartsFromItsDefaults) {
 }
 
 TEST(Sublm, GainsOfEachBlockFollowTheLevelAndTheSpeakerSize) {
-    // The dry and harmonic gains and the make-up from the level's bass gain and the speaker's cut-off, at the sizes
-    // of 40, 80, 150, 300 and 600 Hz, for levels of 0.3335 and 0.7.
+    // The dry and harmonic gains and the make-up from the level's bass gain and the speaker's cut-off: at every size
+    // for a level of 0.3335, so that each class bound (60, 100, 200, 300, 400 and 500 Hz, each in the lower class) is
+    // met from both sides, and at four sizes for a level of 0.7.
     const struct {
         uint32_t level;
         uint32_t size;
@@ -425,11 +426,14 @@ TEST(Sublm, GainsOfEachBlockFollowTheLevelAndTheSpeakerSize) {
         float dryGain;
         float makeup;
     } cases[] = {
-        {716231821, 0, -0.4191843F, 0.2045719F, 2.007759F},  {716231821, 2, -0.375886F, 0.2478702F, 1.840081F},
-        {716231821, 5, -0.2324085F, 0.2332329F, 1.730726F},  {716231821, 8, -0.1650047F, 0.3006366F, 1.51639F},
-        {716231821, 11, -0.1769416F, 0.2886997F, 1.560132F}, {1503238554, 0, -0.3717156F, 0.181406F, 2.364915F},
-        {1503238554, 2, -0.3333204F, 0.2198012F, 2.16741F},  {1503238554, 5, -0.2060904F, 0.2068214F, 2.038602F},
-        {1503238554, 8, -0.1463195F, 0.2665923F, 1.786138F},
+        {716231821, 0, -0.4191843F, 0.2045719F, 2.007759F},  {716231821, 1, -0.3969527F, 0.2268035F, 2.007759F},
+        {716231821, 2, -0.375886F, 0.2478702F, 1.840081F},   {716231821, 3, -0.3559842F, 0.267772F, 1.840081F},
+        {716231821, 4, -0.251759F, 0.2138823F, 1.730726F},   {716231821, 5, -0.2324085F, 0.2332329F, 1.730726F},
+        {716231821, 6, -0.2045056F, 0.2611358F, 1.730726F},  {716231821, 7, -0.1820377F, 0.2836037F, 1.51639F},
+        {716231821, 8, -0.1650047F, 0.3006366F, 1.51639F},   {716231821, 9, -0.1472438F, 0.3183976F, 1.417242F},
+        {716231821, 10, -0.1512227F, 0.3144186F, 1.432697F}, {716231821, 11, -0.1769416F, 0.2886997F, 1.560132F},
+        {1503238554, 0, -0.3717156F, 0.181406F, 2.364915F},  {1503238554, 2, -0.3333204F, 0.2198012F, 2.16741F},
+        {1503238554, 5, -0.2060904F, 0.2068214F, 2.038602F}, {1503238554, 8, -0.1463195F, 0.2665923F, 1.786138F},
     };
     for (const auto& c : cases) {
         Bass bass(c.size);
