@@ -56,9 +56,9 @@ TEST_F(Aeq, GainsFirBiquadsAndDelayAddUp) {
     const Signal taps = LoadFir(200);
     const float coeffs[] = {0.5F, 0.25F, -0.125F, 0.0F, 0.0F, 2.0F};
     const OrvixAeqBiquadSet biquads{2, 1023, coeffs};  // The FIR order is only checked, up to its largest.
-    ASSERT_EQ(orvixAeqSetParam(aeq, kOrvixParamAeqCoeffs, &biquads), kOrvixOk);
+    ASSERT_EQ(orvixAeqSetParam(aeq, 0x10015034, &biquads), kOrvixOk);
     const OrvixAeqSettings settings{1, 16384, 8192, 0};
-    ASSERT_EQ(orvixAeqSetParam(aeq, kOrvixParamAeqAll, &settings), kOrvixOk);
+    ASSERT_EQ(orvixAeqSetParam(aeq, 0x10015035, &settings), kOrvixOk);
     orvixAeqSetDelay(aeq, 50);
 
     const Signal gainAndDelay = test::Impulse(51, 2.0F * (16384 / 32767.0F) * (8192 / 32767.0F), 50);
@@ -91,39 +91,36 @@ TEST_F(Aeq, AResetClearsTheFirstBiquadAndLetsTheRestRingOut) {
 
 TEST_F(Aeq, RefusalsChangeNothing) {
     const int32_t kRefused[][3] = {
-        {kOrvixParamAeqEnable, 2, kOrvixErrAeqEnable},
-        {kOrvixParamAeqInputGain, -1, kOrvixErrAeqInputGain},
-        {kOrvixParamAeqOutputGain, -1, kOrvixErrAeqOutputGain},
-        {kOrvixParamAeqBypassGain, -1, kOrvixErrAeqBypassGain},
-        {kOrvixParamAeqAll + 1, 0, kOrvixOk},
+        {0x10015030, 2, -109999},  {0x10015031, -1, -109998}, {0x10015032, -1, -109997},
+        {0x10015033, -1, -109996}, {0x10015036, 0, 0},
     };
     for (const auto& [id, value, result] : kRefused) {
         EXPECT_EQ(orvixAeqSetParam(aeq, id, &value), result);
     }
     for (const OrvixAeqBiquadSet biquads :
          {OrvixAeqBiquadSet{25, 0, noise.data()}, {0, 0, noise.data()}, {2, 1024, noise.data()}}) {
-        EXPECT_EQ(orvixAeqSetParam(aeq, kOrvixParamAeqCoeffs, &biquads), kOrvixErrAeqBiquads);
-        EXPECT_EQ(orvixAeqSetBiquads(aeq, &biquads), kOrvixErrCommonRange);
+        EXPECT_EQ(orvixAeqSetParam(aeq, 0x10015034, &biquads), -109994);
+        EXPECT_EQ(orvixAeqSetBiquads(aeq, &biquads), -1000);
     }
-    EXPECT_EQ(orvixAeqLoadFir(aeq, 1025, 48000, 15, nullptr, scratch.Get()), kOrvixErrCommonRange);
+    EXPECT_EQ(orvixAeqLoadFir(aeq, 1025, 48000, 15, nullptr, scratch.Get()), -1000);
     EXPECT_EQ(Run(noise), noise);
 
     OrvixAeqSettings read{.unused = 77};
-    EXPECT_EQ(orvixAeqGetParam(aeq, kOrvixParamAeqCoeffs, &read), kOrvixWarnNotReadable);
-    EXPECT_EQ(orvixAeqGetParam(aeq, kOrvixParamAeqAll, &read), kOrvixOk);
+    EXPECT_EQ(orvixAeqGetParam(aeq, 0x10015034, &read), 10005);
+    EXPECT_EQ(orvixAeqGetParam(aeq, 0x10015035, &read), kOrvixOk);
     const OrvixAeqSettings expected{1, 32767, 32767, 32767, 77};
     EXPECT_EQ(memcmp(&read, &expected, sizeof(read)), 0);
-    EXPECT_EQ(orvixAeqGetParam(aeq, kOrvixParamAeqAll + 1, &read), kOrvixOk);
-    EXPECT_EQ(orvixAeqGetParam(aeq, kOrvixParamAeqEnable - 1, &read), kOrvixOk);
+    EXPECT_EQ(orvixAeqGetParam(aeq, 0x10015036, &read), kOrvixOk);
+    EXPECT_EQ(orvixAeqGetParam(aeq, 0x1001502F, &read), kOrvixOk);
     EXPECT_EQ(memcmp(&read, &expected, sizeof(read)), 0);
-    EXPECT_EQ(orvixAeqSetParam(nullptr, kOrvixParamAeqEnable, &read), kOrvixErrNullInstance);
+    EXPECT_EQ(orvixAeqSetParam(nullptr, 0x10015030, &read), -20000);
 }
 
 TEST_F(Aeq, OnlyAnAllocatorHasRoomForALongerFir) {
     EXPECT_EQ(orvixAeqGetSize(kConfig), 23384U);
     EXPECT_EQ(orvixAeqGetScratchSize(), 16392U);
     const uint32_t config[] = {24, 2047};
-    EXPECT_EQ(orvixAeqCreate(&aeq, block.Get(), nullptr, nullptr, config), kOrvixErrNoMemory);
+    EXPECT_EQ(orvixAeqCreate(&aeq, block.Get(), nullptr, nullptr, config), -10004);
 
     for (size_t limit = 0; limit < 7; ++limit) {
         test::BlockSource source{.limit = limit};
