@@ -149,6 +149,8 @@ TEST(Mbhl, AGainFallOfLessThan1Point5DbTakesTheRelease) {
 }
 
 TEST(Mbhl, BandsSumFlatAndSplitWhereTheRecordSays) {
+    // Until a record comes, and after an empty one, the crossovers lie at the default 300 and 2000 Hz: filters of
+    // zeros would silence the three-band mode.
     Compressor mbhl(kOrvixMbhlImprovedEnvelope);
     mbhl.SetAllBands(kOrvixParamMbhlLowRatio, kUnityRatio);
     for (const double hz : {100, 300, 800, 2000, 9000}) {
@@ -161,6 +163,9 @@ TEST(Mbhl, BandsSumFlatAndSplitWhereTheRecordSays) {
     OrvixCrossoverRecord record = Crossovers(600, 8000);
     ASSERT_EQ(mbhl.Set(kOrvixParamMbhlCrossovers, record), kOrvixOk);
     EXPECT_NEAR(mbhl.OutputDb(600, -20), -26, 0.2);
+    orvixMbhlSelect44k(mbhl.stage);  // A record's filters stay as they came, at any rate.
+    EXPECT_NEAR(mbhl.OutputDb(600, -20), -26, 0.2);
+    orvixMbhlSelect48k(mbhl.stage);
 
     record = Crossovers(100, 8000);
     record.highPass2.shift = 32;
