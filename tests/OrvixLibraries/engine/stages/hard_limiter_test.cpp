@@ -312,19 +312,19 @@ TEST(HardLimiter, RefusesWhatIsOutOfRange) {
     for (const auto setRelease :
          {orvixHardLimiterSetLowRelease, orvixHardLimiterSetMidRelease, orvixHardLimiterSetHighRelease}) {
         EXPECT_EQ(setRelease(&fresh, 10.0F), kOrvixOk);
-        EXPECT_EQ(setRelease(&fresh, 10.01F), kOrvixErrCommonRange);
+        EXPECT_EQ(setRelease(&fresh, 10.01F), -1000);
         EXPECT_EQ(setRelease(&fresh, 0.001F), kOrvixOk);
-        EXPECT_EQ(setRelease(&fresh, 0.00099F), kOrvixErrCommonRange);
+        EXPECT_EQ(setRelease(&fresh, 0.00099F), -1000);
     }
     EXPECT_EQ(fresh.highRelease, 0.001F);
     for (const int32_t n : {-1, 47, 63, 1025}) {
-        EXPECT_EQ(orvixHardLimiterProcess(limiter.stage, nullptr, nullptr, n, nullptr), kOrvixErrCommonRange);
+        EXPECT_EQ(orvixHardLimiterProcess(limiter.stage, nullptr, nullptr, n, nullptr), -1000);
     }
-    EXPECT_EQ(orvixHardLimiterSetMaxGain(limiter.stage, 2048.01F), kOrvixErrCommonRange);
-    EXPECT_EQ(orvixHardLimiterSetMaxGain(limiter.stage, 0.00099F), kOrvixErrCommonRange);
-    EXPECT_EQ(orvixHardLimiterSetMaxGain(limiter.stage, NAN), kOrvixErrCommonRange);
-    EXPECT_EQ(orvixHardLimiterSetLowRelease(limiter.stage, 0.0F), kOrvixErrCommonRange);
-    EXPECT_EQ(orvixHardLimiterSetAnticlipLevel(limiter.stage, 1.1F), kOrvixErrCommonRange);
+    EXPECT_EQ(orvixHardLimiterSetMaxGain(limiter.stage, 2048.01F), -1000);
+    EXPECT_EQ(orvixHardLimiterSetMaxGain(limiter.stage, 0.00099F), -1000);
+    EXPECT_EQ(orvixHardLimiterSetMaxGain(limiter.stage, NAN), -1000);
+    EXPECT_EQ(orvixHardLimiterSetLowRelease(limiter.stage, 0.0F), -1000);
+    EXPECT_EQ(orvixHardLimiterSetAnticlipLevel(limiter.stage, 1.1F), -1000);
     EXPECT_EQ(limiter.stage->maxGain, 256.0F);
     EXPECT_EQ(orvixHardLimiterSetMaxGain(limiter.stage, 2048.0F), kOrvixOk);
     EXPECT_EQ(orvixHardLimiterSetMaxGain(limiter.stage, 0.001F), kOrvixOk);

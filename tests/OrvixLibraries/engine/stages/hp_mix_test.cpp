@@ -40,8 +40,8 @@ TEST(HpMix, GainsStayWithinZeroAndOne) {
     OrvixHpMix* mix = nullptr;
     ASSERT_EQ(orvixHpMixCreate(&mix, block.Get(), nullptr, nullptr), kOrvixOk);
     for (const float gain : {-0.01F, 1.01F, NAN}) {
-        EXPECT_EQ(orvixHpMixSetInputGain(mix, gain), kOrvixErrCommonRange);
-        EXPECT_EQ(orvixHpMixSetMixGain(mix, gain), kOrvixErrCommonRange);
+        EXPECT_EQ(orvixHpMixSetInputGain(mix, gain), -1000);
+        EXPECT_EQ(orvixHpMixSetMixGain(mix, gain), -1000);
     }
     EXPECT_EQ(mix->inputGain, 0.5F);
     EXPECT_EQ(mix->mixGain, 1.0F);

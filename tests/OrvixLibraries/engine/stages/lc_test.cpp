@@ -394,27 +394,34 @@ TEST(Lc, RefusesWhatIsOutOfRange) {
     Leveller lc;
     ExpectParamRanges(lc.stage, orvixLcSetParam, orvixLcGetParam,
                       {{0x10016350, 0, 1, -239000}, {0x10016351, -40, 0, -238998}, {0x10016352, 0, 2, -238997}});
-    const OrvixLcSettings settings = {0, -30, 3};
-    EXPECT_EQ(orvixLcSetParam(lc.stage, kOrvixParamLcAll, &settings), kOrvixErrLcPreset);
-    EXPECT_EQ(lc.stage->targetLoudness, -30);
-    EXPECT_EQ(orvixLcSetParam(lc.stage, kOrvixParamLcAll + 1, &settings), kOrvixWarnUnknownParam);
-    EXPECT_EQ(orvixLcSetLayout(lc.stage, 5), kOrvixErrRange);
-    EXPECT_EQ(orvixLcSetLimiterThreshold(lc.stage, -21), kOrvixErrRange);
-    EXPECT_EQ(orvixLcSetLimiterThreshold(lc.stage, 1), kOrvixErrRange);
+    // The whole record holds enable, loudness and preset, and applies them in that order.
+    const std::array<int32_t, 3> settings = {0, -30, 3};
+    EXPECT_EQ(orvixLcSetParam(lc.stage, 0x10016353, settings.data()), -238997);
+    std::array<int32_t, 3> read{};
+    EXPECT_EQ(orvixLcGetParam(lc.stage, 0x10016353, read.data()), kOrvixOk);
+    EXPECT_EQ(read, (std::array{0, -30, 2}));
+    for (const OrvixParamId foreign : {0x1001634FU, 0x10016354U}) {
+        EXPECT_EQ(orvixLcSetParam(lc.stage, foreign, settings.data()), 10003);
+    }
+    EXPECT_EQ(orvixLcSetParam(nullptr, 0x10016350, settings.data()), -10006);
+    EXPECT_EQ(orvixLcGetParam(lc.stage, 0x10016350, nullptr), -10006);
+    EXPECT_EQ(orvixLcSetLayout(lc.stage, 5), -10012);
+    EXPECT_EQ(orvixLcSetLimiterThreshold(lc.stage, -21), -10012);
+    EXPECT_EQ(orvixLcSetLimiterThreshold(lc.stage, 1), -10012);
     EXPECT_EQ(orvixLcSetLimiterThreshold(lc.stage, -20), kOrvixOk);
     EXPECT_EQ(lc.stage->limiterThreshold, -20);
-    EXPECT_EQ(orvixLcSetRate(lc.stage, 96000), kOrvixErrRange);
-    EXPECT_EQ(orvixLcSetRate(nullptr, 48000), kOrvixErrNoMemory);
+    EXPECT_EQ(orvixLcSetRate(lc.stage, 96000), -10012);
+    EXPECT_EQ(orvixLcSetRate(nullptr, 48000), -10004);
     float scratch = 0;
-    EXPECT_EQ(orvixLcProcess(lc.stage, nullptr, nullptr, 3, 256, &scratch), kOrvixErrRange);
-    EXPECT_EQ(orvixLcProcess(lc.stage, nullptr, nullptr, 2, 512, &scratch), kOrvixErrRange);
+    EXPECT_EQ(orvixLcProcess(lc.stage, nullptr, nullptr, 3, 256, &scratch), -10012);
+    EXPECT_EQ(orvixLcProcess(lc.stage, nullptr, nullptr, 2, 512, &scratch), -10012);
 
     const uint32_t channels = 2;
     OrvixLc* other = nullptr;
     BlockSource heap{.limit = 2};
     const OrvixAllocator allocator = {BlockSource::Allocate, nullptr, &heap};
-    EXPECT_EQ(orvixLcCreate(&other, nullptr, &allocator, &channels), kOrvixErrNoMemory);
-    EXPECT_EQ(orvixLcCreate(&other, nullptr, nullptr, &channels), kOrvixErrNoMemory);
+    EXPECT_EQ(orvixLcCreate(&other, nullptr, &allocator, &channels), -10004);
+    EXPECT_EQ(orvixLcCreate(&other, nullptr, nullptr, &channels), -10004);
     EXPECT_EQ(other, nullptr);
 }
 

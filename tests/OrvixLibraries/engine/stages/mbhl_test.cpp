@@ -161,7 +161,7 @@ TEST(Mbhl, BandsSumFlatAndSplitWhereTheRecordSays) {
     mbhl.Set(kOrvixParamMbhlLowMakeup, 33554);
     EXPECT_NEAR(mbhl.OutputDb(300, -20, 16384), -26, 0.2);
     OrvixCrossoverRecord record = Crossovers(600, 8000);
-    ASSERT_EQ(mbhl.Set(kOrvixParamMbhlCrossovers, record), kOrvixOk);
+    ASSERT_EQ(mbhl.Set(0x10016347, record), kOrvixOk);
     EXPECT_NEAR(mbhl.OutputDb(600, -20), -26, 0.2);
     orvixMbhlSelect44k(mbhl.stage);  // A record's filters stay as they came, at any rate.
     EXPECT_NEAR(mbhl.OutputDb(600, -20), -26, 0.2);
@@ -169,10 +169,10 @@ TEST(Mbhl, BandsSumFlatAndSplitWhereTheRecordSays) {
 
     record = Crossovers(100, 8000);
     record.highPass2.shift = 32;
-    EXPECT_EQ(mbhl.Set(kOrvixParamMbhlCrossovers, record), kOrvixErrArgument);
+    EXPECT_EQ(mbhl.Set(0x10016347, record), -10006);
     EXPECT_NEAR(mbhl.OutputDb(600, -20), -26, 0.2);
 
-    ASSERT_EQ(mbhl.Set(kOrvixParamMbhlCrossovers, OrvixCrossoverRecord{}), kOrvixOk);
+    ASSERT_EQ(mbhl.Set(0x10016347, OrvixCrossoverRecord{}), kOrvixOk);
     EXPECT_NEAR(mbhl.OutputDb(300, -20), -26, 0.2);
 }
 
@@ -190,7 +190,7 @@ TEST(Mbhl, OtherRatesGetTheirOwnCrossoversAndCuts) {
             std::swap(record.cutSections[0][0], record.cutSections[index][0]);
         }
         mbhl.Set(kOrvixParamMbhlMode, kOrvixMbhlHlOnly);
-        mbhl.Set(kOrvixParamMbhlDpRecords, records);
+        mbhl.Set(0x10016346, records);
         mbhl.Set(kOrvixParamMbhlDistortionPrevention, 1);
         EXPECT_NEAR(mbhl.OutputDb(1000, -20), -32.04, 0.05) << index;
     }
@@ -213,25 +213,14 @@ TEST(Mbhl, StartsFromItsDefaults) {
     EXPECT_EQ(orvixMbhlGetSize(), 18544U);
     OrvixMbhl* mbhl = nullptr;
     ASSERT_EQ(orvixMbhlCreate(&mbhl, block.Get(), nullptr, nullptr), kOrvixOk);
-    OrvixMbhlSettings settings{};
-    ASSERT_EQ(orvixMbhlGetParam(mbhl, kOrvixParamMbhlAll, &settings), kOrvixOk);
-    const OrvixMbhlSettings expected = {
-        .enable = 1,
-        .outputGain = 32767,
-        .anticlipEnable = 0,
-        .anticlipLevel = 0,
-        .attack = 5,
-        .decay = {1000, 500, 200},
-        .ratio = {0x10000000, 0x10000000, 0x10000000},
-        .mode = 0,
-        .boost = 0x800000,
-        .lowCross = 300,
-        .midCross = 2000,
-        .threshold = {0x10000000, 0x10000000, 0x10000000},
-        .makeup = {0x800000, 0x800000, 0x800000},
-        .distortionPrevention = 0,
+    // Word k of the whole record is the value of id 0x10016330 + k.
+    std::array<uint32_t, 22> words{};
+    ASSERT_EQ(orvixMbhlGetParam(mbhl, 0x10016348, words.data()), kOrvixOk);
+    const std::array<uint32_t, 22> expected = {
+        1, 32767,    0,   0,    5,          1000,       500,        200,      0x10000000, 0x10000000, 0x10000000,
+        0, 0x800000, 300, 2000, 0x10000000, 0x10000000, 0x10000000, 0x800000, 0x800000,   0x800000,   0,
     };
-    EXPECT_EQ(std::memcmp(&settings, &expected, sizeof(settings)), 0);
+    EXPECT_EQ(words, expected);
     EXPECT_EQ(mbhl->sampleRate, 0U);
     EXPECT_EQ(mbhl->preGain, 0.5F);
     EXPECT_EQ(mbhl->referenceLevel, 1.0F);
@@ -245,15 +234,15 @@ TEST(Mbhl, StartsFromItsDefaults) {
 
 TEST(Mbhl, SettersAnswerWhatTheyClamped) {
     Compressor mbhl;
-    EXPECT_EQ(orvixMbhlSetBoost(mbhl.stage, 4089), kOrvixErrCommonClamped);
+    EXPECT_EQ(orvixMbhlSetBoost(mbhl.stage, 4089), -999);
     EXPECT_EQ(mbhl.stage->boost, 0.0039F);
     EXPECT_NEAR(mbhl.stage->limiter->maxGain, 0.0039 * 256, 1e-4);
     EXPECT_EQ(orvixMbhlSetBoost(mbhl.stage, 0x100000), kOrvixOk);
     for (const auto& [mode, stored] : {std::pair{-1, 0U}, {3, 2U}}) {
-        EXPECT_EQ(orvixMbhlSetMode(mbhl.stage, mode), kOrvixErrCommonRange);
+        EXPECT_EQ(orvixMbhlSetMode(mbhl.stage, mode), -1000);
         EXPECT_EQ(mbhl.stage->mode, stored);
     }
-    EXPECT_EQ(orvixMbhlSetReferenceLevel(mbhl.stage, 0.001F), kOrvixErrCommonClamped);
+    EXPECT_EQ(orvixMbhlSetReferenceLevel(mbhl.stage, 0.001F), -999);
     EXPECT_EQ(mbhl.stage->referenceLevel, 0.0017F);
 }
 
@@ -355,7 +344,7 @@ TEST(Mbhl, LargestBoostReachesTheLimiter) {
 
 TEST(Mbhl, ResetClearsTheSignalAndKeepsWindowsAndRecords) {
     Compressor mbhl(kOrvixMbhlImprovedEnvelope);
-    mbhl.Set(kOrvixParamMbhlDpRecords, DpRecords(1));
+    mbhl.Set(0x10016346, DpRecords(1));
     mbhl.Set(kOrvixParamMbhlDistortionPrevention, 1);
     const Signal in = Noise(8192, kHeadroom);
     const Signal first = mbhl.Run(in);
@@ -383,9 +372,9 @@ TEST(Mbhl, ParameterRanges) {
     EXPECT_LE(Peak(mbhl.Run(Noise(2048, kHeadroom))), 4.0);
 
     uint32_t word = 0;
-    EXPECT_EQ(orvixMbhlGetParam(mbhl.stage, kOrvixParamMbhlCrossovers, &word), kOrvixWarnNotReadable);
-    EXPECT_EQ(mbhl.Set(kOrvixParamMbhlAll + 1, word), kOrvixErrArgument);
-    EXPECT_EQ(orvixMbhlSetParam(nullptr, kOrvixParamMbhlEnable, &word), kOrvixErrNullInstance);
+    EXPECT_EQ(orvixMbhlGetParam(mbhl.stage, 0x10016347, &word), 10005);
+    EXPECT_EQ(mbhl.Set(0x10016349, word), -10006);
+    EXPECT_EQ(orvixMbhlSetParam(nullptr, kOrvixParamMbhlEnable, &word), -20000);
 
     // The attack is every band's; it reads back from the low band.
     ASSERT_EQ(mbhl.Set(kOrvixParamMbhlAttack, 7), kOrvixOk);
@@ -398,15 +387,16 @@ TEST(Mbhl, ParameterRanges) {
 
 TEST(Mbhl, WholeRecordStopsAtTheFirstRefusal) {
     Compressor mbhl;
-    OrvixMbhlSettings settings{};
-    ASSERT_EQ(orvixMbhlGetParam(mbhl.stage, kOrvixParamMbhlAll, &settings), kOrvixOk);
-    settings.decay[2] = 333;
-    settings.mode = 3;
-    settings.lowCross = 500;
-    EXPECT_EQ(mbhl.Set(kOrvixParamMbhlAll, settings), kOrvixErrMbhlMode);
-    orvixMbhlGetParam(mbhl.stage, kOrvixParamMbhlAll, &settings);
-    EXPECT_EQ(settings.decay[2], 333U);
-    EXPECT_EQ(settings.lowCross, 300U);
+    std::array<uint32_t, 22> words{};
+    ASSERT_EQ(orvixMbhlGetParam(mbhl.stage, 0x10016348, words.data()), kOrvixOk);
+    words[7] = 333;   // High decay.
+    words[11] = 3;    // Mode.
+    words[13] = 500;  // Low cross.
+    EXPECT_EQ(mbhl.Set(0x10016348, words), -111988);
+    orvixMbhlGetParam(mbhl.stage, 0x10016348, words.data());
+    EXPECT_EQ(words[7], 333U);
+    EXPECT_EQ(words[11], 0U);
+    EXPECT_EQ(words[13], 300U);
 }
 
 TEST(Mbhl, CreateReportsEachFailedAllocation) {
@@ -414,15 +404,14 @@ TEST(Mbhl, CreateReportsEachFailedAllocation) {
     for (size_t granted = 0; granted <= kPieces; ++granted) {
         BlockSource heap{.limit = granted};
         OrvixMbhl* stage = nullptr;
-        EXPECT_EQ(orvixMbhlCreate(&stage, nullptr, BlockSource::Allocate, &heap),
-                  granted < kPieces ? kOrvixErrCommonAlloc : kOrvixOk);
+        EXPECT_EQ(orvixMbhlCreate(&stage, nullptr, BlockSource::Allocate, &heap), granted < kPieces ? -997 : kOrvixOk);
         EXPECT_EQ(stage != nullptr, granted == kPieces);
     }
 }
 
 TEST(DistortionPrevention, CutsOnlyWhileEnabledAndUntilTheRateChanges) {
     Compressor mbhl;
-    mbhl.Set(kOrvixParamMbhlDpRecords, DpRecords(0));
+    mbhl.Set(0x10016346, DpRecords(0));
     EXPECT_NEAR(mbhl.OutputDb(1000, -20), -20, 0.01);
     mbhl.Set(kOrvixParamMbhlDistortionPrevention, 1);
     EXPECT_NEAR(mbhl.OutputDb(1000, -20), -32.04, 0.05);
@@ -436,14 +425,14 @@ TEST(DistortionPrevention, CutsOnlyWhileEnabledAndUntilTheRateChanges) {
 
 TEST(DistortionPrevention, DynamicCutFollowsTheLevelDownToItsFloor) {
     Compressor mbhl;
-    mbhl.Set(kOrvixParamMbhlDpRecords, DpRecords(1));
+    mbhl.Set(0x10016346, DpRecords(1));
     mbhl.Set(kOrvixParamMbhlDistortionPrevention, 1);
     // The band's energy per block meets the threshold at -24.5 dB. The loop about halves the excess.
     EXPECT_NEAR(mbhl.OutputDb(1000, -30), -30, 0.01);
     EXPECT_NEAR(mbhl.OutputDb(1000, -14), -18.9, 0.3);
     auto records = DpRecords(1);
     records[0].threshold = records[1].threshold = -60;
-    mbhl.Set(kOrvixParamMbhlDpRecords, records);
+    mbhl.Set(0x10016346, records);
     EXPECT_NEAR(mbhl.OutputDb(1000, -14), -26.04, 0.05);
 }
 
@@ -459,7 +448,7 @@ TEST(DistortionPrevention, CutsOfLessThanAHundredthOfADbAreLeftOut) {
             record.floors[0] = 0;
             record.weights[0] = weight;
         }
-        mbhl.Set(kOrvixParamMbhlDpRecords, records);
+        mbhl.Set(0x10016346, records);
         mbhl.Set(kOrvixParamMbhlDistortionPrevention, 1);
         const Signal out = mbhl.Run(in);
         if (weight == 32730) {
@@ -485,9 +474,9 @@ TEST(DistortionPrevention, UnusableRecordCountsAsNone) {
         Compressor mbhl;
         mbhl.Set(kOrvixParamMbhlDistortionPrevention, 1);
         auto records = DpRecords(0);
-        mbhl.Set(kOrvixParamMbhlDpRecords, records);
+        mbhl.Set(0x10016346, records);
         damage(records[1]);
-        EXPECT_EQ(mbhl.Set(kOrvixParamMbhlDpRecords, records), kOrvixOk);
+        EXPECT_EQ(mbhl.Set(0x10016346, records), kOrvixOk);
         EXPECT_NEAR(mbhl.OutputDb(1000, -20), -20, 0.01);
     }
 }
@@ -536,7 +525,7 @@ TEST(DistortionPrevention, CutRampsOverOneBlock) {
     EXPECT_FLOAT_EQ(signal[31], 0.75F);
     EXPECT_FLOAT_EQ(signal[63], 0.5F);
     EXPECT_FLOAT_EQ(signal[127], 0.5F);
-    EXPECT_EQ(orvixDpPrepare(&state, &enable, &channel, &channel, 96000, 128, 1, scratch.data()), kOrvixErrArgument);
+    EXPECT_EQ(orvixDpPrepare(&state, &enable, &channel, &channel, 96000, 128, 1, scratch.data()), -10006);
 }
 
 }  // namespace

@@ -145,6 +145,11 @@ TEST(Mr, StartsFromItsDefaultsWithTheRecordsOfEachMode) {
     EXPECT_FLOAT_EQ(mr.stage->highGain, 0.70794576F);
     EXPECT_EQ(mr.stage->filterMode, 1U);
     EXPECT_EQ(mr.stage->gainRaw, 32767);
+    // Two split stages from 176400 Hz on.
+    for (const auto& [rate, quarter] : {std::pair{96000, 0U}, {176400, 1U}, {192000, 1U}}) {
+        ASSERT_EQ(orvixMrSetRate(mr.stage, rate), kOrvixOk);
+        EXPECT_EQ(mr.stage->quarterRate, quarter) << rate;
+    }
 
     using Record = std::vector<float>;
     const auto record = [](const OrvixAllPassRecord& r) { return Record(r.c.begin(), r.c.begin() + r.sections); };
@@ -172,15 +177,32 @@ TEST(Mr, RefusesWhatIsOutOfRange) {
     ExpectParamRanges(
         mr.stage, orvixMrSetParam, orvixMrGetParam,
         {{0x10016370, 0, 1, -229000}, {0x10016371, 0, 1, -228999}, {0x10016372, 0, 32767, -228998, true}});
-    EXPECT_EQ(orvixMrSetHighDelay(mr.stage, 2049), kOrvixErrRange);
-    EXPECT_EQ(orvixMrSetHighGain(mr.stage, 33953), kOrvixErrRange);
+    EXPECT_EQ(orvixMrSetHighDelay(mr.stage, 2049), -10012);
+    EXPECT_EQ(orvixMrSetHighGain(mr.stage, 33953), -10012);
     EXPECT_EQ(orvixMrSetHighGain(mr.stage, 33954), kOrvixOk);
-    EXPECT_EQ(orvixMrSetHighGain(mr.stage, kOrvixMrMaxHighGain + 1), kOrvixErrRange);
+    EXPECT_EQ(orvixMrSetHighGain(mr.stage, 0x40000001), -10012);
+    EXPECT_EQ(orvixMrSetHighGain(mr.stage, 0x40000000), kOrvixOk);
+    EXPECT_EQ(mr.stage->highGain, 1.0F);
     EXPECT_EQ(orvixMrSetHighDelay(mr.stage, 2048), kOrvixOk);
-    EXPECT_EQ(orvixMrSetHighGain(nullptr, 33954), kOrvixErrNoMemory);
-    EXPECT_EQ(orvixMrMerge(mr.stage, nullptr, nullptr, kFrames, nullptr), kOrvixErrNoMemory);
+    EXPECT_EQ(orvixMrSetHighGain(nullptr, 33954), -10004);
+    EXPECT_EQ(orvixMrMerge(mr.stage, nullptr, nullptr, kFrames, nullptr), -10004);
+    // The whole record: u32 enable, u32 filter mode, u16 gain, applied in that order.
+    std::array<uint32_t, 3> words = {0, 2, 5};
+    EXPECT_EQ(orvixMrSetParam(mr.stage, 0x10016373, words.data()), -228999);
+    words = {7, 7, 0x70000};
+    EXPECT_EQ(orvixMrGetParam(mr.stage, 0x10016373, words.data()), kOrvixOk);
+    EXPECT_EQ(words, (std::array<uint32_t, 3>{0, 1, 0x70000 | 32767}));
+    for (const OrvixParamId foreign : {0x1001636FU, 0x10016374U}) {
+        EXPECT_EQ(orvixMrSetParam(mr.stage, foreign, words.data()), 10003);
+        EXPECT_EQ(orvixMrGetParam(mr.stage, foreign, words.data()), 10003);
+    }
+    EXPECT_EQ(orvixMrSetParam(nullptr, 0x10016370, words.data()), -10006);
+    EXPECT_EQ(orvixMrSetParam(mr.stage, 0x10016370, nullptr), -10006);
+    EXPECT_EQ(orvixMrReset(nullptr), -10006);
+    EXPECT_EQ(orvixMrInit(nullptr), -10004);
+
     OrvixMr* other = nullptr;
-    EXPECT_EQ(orvixMrCreate(&other, nullptr, nullptr), kOrvixErrNoMemory);
+    EXPECT_EQ(orvixMrCreate(&other, nullptr, nullptr), -10004);
 }
 
 }  // namespace

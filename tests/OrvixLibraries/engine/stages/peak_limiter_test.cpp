@@ -26,7 +26,7 @@ TEST_F(PeakLimiter, QuietSignalIsOnlyDelayedByTheRatesLookAhead) {
     for (const auto& [setRate, delay] : {std::pair{&orvixPeakLimiterSetRate48k, 32},
                                          {&orvixPeakLimiterSetRate96k, 64},
                                          {&orvixPeakLimiterSetRate192k, 128}}) {
-        EXPECT_EQ(setRate(nullptr), kOrvixErrNoMemory);
+        EXPECT_EQ(setRate(nullptr), -10004);
         ASSERT_EQ(setRate(limiter.get()), kOrvixOk);
         const StereoSignal out = Run(in, 1024);
         EXPECT_EQ(out.left, DelayedAndScaled(in.left, delay));

@@ -126,10 +126,10 @@ TEST(Sublm, ARefusedHarmonicsLevelOrShapeChangesNothing) {
             // refused, must not reach the filters either; a stray update would lift the boost again.
             ASSERT_EQ(orvixSublmSetLevel(bass->stage, 107374182), kOrvixOk);  // 1.05
             bass->Run(Noise(512, kLevel, 1));
-            ASSERT_EQ(orvixSublmSetLevel(bass->stage, UINT32_MAX), kOrvixErrCommonRange);
+            ASSERT_EQ(orvixSublmSetLevel(bass->stage, UINT32_MAX), -1000);
         }
         const OrvixSublm before = *refused.stage;
-        EXPECT_EQ(refuse(refused.stage), kOrvixErrCommonRange);
+        EXPECT_EQ(refuse(refused.stage), -1000);
         EXPECT_EQ(std::memcmp(&before, refused.stage, sizeof(before)), 0);
         const Signal next = Noise(2048, kLevel, 2);
         EXPECT_EQ(refused.Run(next), untouched.Run(next));
@@ -366,7 +366,7 @@ TEST(Sublm, CustomSizePlaysTheRecordAndNeverAnUnusableOne) {
     const auto runCustom = [&](const std::vector<std::pair<OrvixSublmFilterBlob, OrvixResult>>& loads) {
         Bass bass(kOrvixSublmCustomSize);
         for (const auto& [blob, result] : loads) {
-            EXPECT_EQ(orvixSublmSetParam(bass.stage, kOrvixParamSublmFilters, &blob), result);
+            EXPECT_EQ(orvixSublmSetParam(bass.stage, 0x10016308, &blob), result);
         }
         return bass.Run(in);
     };
@@ -375,7 +375,7 @@ TEST(Sublm, CustomSizePlaysTheRecordAndNeverAnUnusableOne) {
     badShift.shelf.shift = 32;
 
     EXPECT_LT(MaxDifference(runCustom({{good, kOrvixOk}}), Bass(9).Run(in)), 1e-3 * kLevel);
-    EXPECT_EQ(runCustom({{good, kOrvixOk}, {badShift, kOrvixErrArgument}}), runCustom({{good, kOrvixOk}}));
+    EXPECT_EQ(runCustom({{good, kOrvixOk}, {badShift, -10006}}), runCustom({{good, kOrvixOk}}));
     EXPECT_EQ(runCustom({}), Bass().Run(in));
     EXPECT_EQ(runCustom({{OrvixSublmFilterBlob{}, kOrvixOk}}), Bass().Run(in));
 }
@@ -458,21 +458,20 @@ TEST(Sublm, ParameterRanges) {
                        {0x10016306, 0, INT32_MAX, -108991},
                        {0x10016307, 0, 4, -108990}});
 
-    // The input gain lies last in the record but is applied second.
-    OrvixSublmSettings settings = {.mode = 2, .speakerSize = 3, .inputGain = 1234};
-    EXPECT_EQ(orvixSublmSetParam(bass.stage, kOrvixParamSublmAll, &settings), kOrvixErrSublmMode);
-    settings = {.unused = 7};
-    EXPECT_EQ(orvixSublmGetParam(bass.stage, kOrvixParamSublmAll, &settings), kOrvixOk);
-    EXPECT_EQ(settings.inputGain, 1234);
-    EXPECT_EQ(settings.speakerSize, 12U);
-    EXPECT_EQ(settings.unused, 7);
-    EXPECT_EQ(orvixSublmGetParam(bass.stage, kOrvixParamSublmFilters, &settings), kOrvixWarnNotReadable);
-    EXPECT_EQ(orvixSublmProcess(bass.stage, nullptr, 0, nullptr), kOrvixErrCommonRange);
+    // Words of the whole record: enable, mode, level, speaker size, dynamics, harmonics level and shape, and the
+    // input gain in the low half of the last. The input gain lies last but is applied second.
+    std::array<uint32_t, 8> words = {0, 2, 0, 3, 0, 0, 0, 1234};
+    EXPECT_EQ(orvixSublmSetParam(bass.stage, 0x10016309, words.data()), -108996);
+    words = {7, 7, 7, 7, 7, 7, 7, 0x70000};
+    EXPECT_EQ(orvixSublmGetParam(bass.stage, 0x10016309, words.data()), kOrvixOk);
+    EXPECT_EQ(words, (std::array<uint32_t, 8>{0, 1, 0x7FFFFFFF, 12, 0x7FFFFFFF, 0x7FFFFFFF, 4, 0x70000 | 1234}));
+    EXPECT_EQ(orvixSublmGetParam(bass.stage, 0x10016308, words.data()), 10005);
+    EXPECT_EQ(orvixSublmProcess(bass.stage, nullptr, 0, nullptr), -1000);
 
     // The setter itself takes levels from 1 to 2, both ends included.
     EXPECT_EQ(orvixSublmSetLevel(bass.stage, 0), kOrvixOk);
     EXPECT_EQ(orvixSublmSetLevel(bass.stage, 0x80000000), kOrvixOk);
-    EXPECT_EQ(orvixSublmSetLevel(bass.stage, 0x80000200), kOrvixErrCommonRange);  // The next level above 2.
+    EXPECT_EQ(orvixSublmSetLevel(bass.stage, 0x80000200), -1000);  // The next level above 2.
     EXPECT_EQ(orvixSublmGetBassLevel(bass.stage), 0x80000000U);
     EXPECT_EQ(bass.stage->bassGain, 1.4F);
 
@@ -486,10 +485,8 @@ TEST(Sublm, ParameterRanges) {
     EXPECT_EQ(bass.stage->levelChanged + bass.stage->filtersChanged, 2U);
 
     // The clip floor takes 0.001 to 1601 times 1048575.
-    for (const auto& [raw, result] : {std::pair{1049U, kOrvixOk},
-                                      {1048U, kOrvixErrCommonRange},
-                                      {1678768575U, kOrvixOk},
-                                      {1678769000U, kOrvixErrCommonRange}}) {
+    for (const auto& [raw, result] :
+         {std::pair{1049U, kOrvixOk}, {1048U, -1000}, {1678768575U, kOrvixOk}, {1678769000U, -1000}}) {
         EXPECT_EQ(orvixSublmSetClipFloor(bass.stage, raw), result) << raw;
     }
     EXPECT_EQ(bass.stage->clipFloorRaw, 1678768575U);
