@@ -114,6 +114,12 @@ TEST_F(Aeq, RefusalsChangeNothing) {
     EXPECT_EQ(orvixAeqGetParam(aeq, 0x1001502F, &read), kOrvixOk);
     EXPECT_EQ(memcmp(&read, &expected, sizeof(read)), 0);
     EXPECT_EQ(orvixAeqSetParam(nullptr, 0x10015030, &read), -20000);
+
+    // Gains read back as trunc(32768 g), at most 32767.
+    const OrvixAeqSettings gains{0, 16384, 8192, 100};
+    ASSERT_EQ(orvixAeqSetParam(aeq, 0x10015035, &gains), kOrvixOk);
+    EXPECT_EQ(orvixAeqGetParam(aeq, 0x10015035, &read), kOrvixOk);
+    EXPECT_EQ(memcmp(&read, &gains, 10), 0);
 }
 
 TEST_F(Aeq, OnlyAnAllocatorHasRoomForALongerFir) {

@@ -48,6 +48,23 @@ TEST(HardLimiter, BothPathsDelayByTheLatencyAtEveryBlockLength) {
     }
 }
 
+TEST(HardLimiter, TreatsBothChannelsAlike) {
+    // Exchanging the channels exchanges the outputs: loud noise on one side and a quieter bass tone on the other
+    // differ in level, loudness and band, each of which the limiter measures on both channels.
+    const Signal noise = Noise(8192, 3 * kHeadroom);
+    const Signal tone = Sine(200, kDynamicsRate, noise.size(), 0.5 * kHeadroom);
+    for (const uint32_t anticlip : {0, 1}) {
+        Limiter straight, crossed;
+        orvixHardLimiterSetAnticlipEnable(straight.stage, anticlip);
+        orvixHardLimiterSetAnticlipEnable(crossed.stage, anticlip);
+        const StereoSignal a = straight.Run({noise, tone});
+        const StereoSignal b = crossed.Run({tone, noise});
+        EXPECT_EQ(a.left, b.right) << anticlip;
+        EXPECT_EQ(a.right, b.left) << anticlip;
+        EXPECT_GT(Peak(a.left), 0.9) << anticlip;  // The noise is turned down to full scale.
+    }
+}
+
 TEST(HardLimiter, GainIsDownInTimeForASpikeInTheOtherChannel) {
     constexpr size_t kAt = 1000;
     const Signal gain = Limiter().Run({Signal(2048, kHeadroom / 8), Impulse(2048, 4 * kHeadroom, kAt)}).left;

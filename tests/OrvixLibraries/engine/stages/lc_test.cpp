@@ -3,6 +3,7 @@
 #include <cmath>
 #include <iterator>
 #include <limits>
+#include <tuple>
 
 #include "lc_fixture.h"
 
@@ -77,14 +78,18 @@ TEST(Lc, ASuddenLoudPassageIsCaughtWithinBlocks) {
 }
 
 TEST(Lc, ProtectionHalvesWhatABlockExceedsTheMarginBy) {
-    Leveller lc(1);
-    lc.Settle({Tone(-21)}, 1);
-    Signal jump = Tone(-9);
-    jump.resize(2 * kOrvixLcBlock);  // The gain for the first loud block is reached at the end of the second.
-    const Signal out = lc.Run({jump})[0];
-    const double excessDb = -9 + lc.stage->lastGainDb - (-21 + 5);
-    ASSERT_GT(excessDb, 2.0);
-    EXPECT_NEAR(ToDb(out.back() / jump[kOrvixLcBlock - 1]), lc.stage->lastGainDb - excessDb / 2, 0.15);
+    // Jumps that take the block well beyond the margin, and less than 1 dB beyond it.
+    for (const auto& [db, atLeast, atMost] : {std::tuple{-9.0, 2.0, 20.0}, {-15.2, 0.5, 1.0}}) {
+        Leveller lc(1);
+        lc.Settle({Tone(-21)}, 1);
+        Signal jump = Tone(db);
+        jump.resize(2 * kOrvixLcBlock);  // The gain for the first loud block is reached at the end of the second.
+        const Signal out = lc.Run({jump})[0];
+        const double excessDb = db + lc.stage->lastGainDb - (-21 + 5);
+        ASSERT_GT(excessDb, atLeast);
+        ASSERT_LT(excessDb, atMost);
+        EXPECT_NEAR(ToDb(out.back() / jump[kOrvixLcBlock - 1]), lc.stage->lastGainDb - excessDb / 2, 0.15) << db;
+    }
 }
 
 TEST(Lc, SwitchingTheLookAheadKeepsTheNewestLoudness) {
@@ -354,9 +359,10 @@ TEST(Lc, FloorFallsSlowlyFor3SecondsThenFaster) {
 
 TEST(Lc, OutputLimiterRecoversHalfItsRangeInASecond) {
     // A block at 0.4 takes the limiter's gain to 0.1 / 0.4; the quiet signal after it is below the threshold, and the
-    // gain climbs by 500 / (fs * 1000 ms) a sample. The loudness gain is held at 1 to show the limiter alone.
+    // gain climbs by 500 / (fs * 1000 ms) a sample. The loudness gain is held at 1 to show the limiter alone. Each
+    // channel has a limiter of its own: the other one, which stays quiet, is left as it is.
     for (const uint32_t rate : {32000, 44100, 48000}) {
-        Leveller lc(1);
+        Leveller lc(2);
         orvixLcSetRate(lc.stage, rate);
         orvixLcSetLimiterEnable(lc.stage, 1);
         orvixLcSetLimiterThreshold(lc.stage, -20);
@@ -364,7 +370,11 @@ TEST(Lc, OutputLimiterRecoversHalfItsRangeInASecond) {
         Signal in(kOrvixLcBlock);
         in.resize(2 * kOrvixLcBlock, 0.4F);
         in.resize(3 * kOrvixLcBlock + 80000, 0.02F);
-        const Signal out = lc.Run({in})[0];
+        const Signal steady(in.size(), 0.02F);
+        const std::vector<Signal> outs = lc.Run({steady, in});
+        const Signal& out = outs[1];
+        EXPECT_EQ(Peak(outs[0]), 0.02F) << rate;
+        EXPECT_EQ(*std::min_element(outs[0].begin() + kOrvixLcBlock, outs[0].end()), 0.02F) << rate;
 
         const double step = 500.0 / (rate * 1000.0);
         for (const size_t after : {12000, 24000, 36000, 79000}) {

@@ -100,13 +100,35 @@ TEST(Mbhl, DelayAndGainOfEachPath) {
     EXPECT_NEAR(disabled.OutputDb(1000, -30), -36, 0.3);
 }
 
+TEST(Mbhl, TreatsBothChannelsAlike) {
+    // Exchanging the channels exchanges the outputs, in each mode: the compressors and the limiter take the peaks of
+    // both, and each channel has filters of its own.
+    const Signal loud = Noise(8192, 2 * kHeadroom);
+    const Signal tone = Sine(150, kDynamicsRate, loud.size(), 0.1 * kHeadroom);
+    for (const int32_t mode : {kOrvixMbhlHlOnly, kOrvixMbhlCompressorLimiter, kOrvixMbhlImprovedEnvelope}) {
+        const auto run = [&](const Signal& left, const Signal& right) {
+            Compressor mbhl(mode);
+            Signal scratch(6 * 256 + 344);
+            return RunInBlocks({left, right}, 256, [&](float** pair) {
+                orvixMbhlProcess(mbhl.stage, pair[0], pair[1], scratch.data(), 256);
+            });
+        };
+        const StereoSignal a = run(loud, tone);
+        const StereoSignal b = run(tone, loud);
+        EXPECT_EQ(a.left, b.right) << mode;
+        EXPECT_EQ(a.right, b.left) << mode;
+    }
+}
+
 TEST(Mbhl, FollowsTheStaticCurve) {
-    // A threshold of -18.06 dB and a ratio of 4, with 6.02 dB of make-up gain.
+    // A threshold of -18.06 dB and a ratio of 4, with 6.02 dB of make-up gain; half a decibel either side of the
+    // threshold as well.
     for (const auto& [mode, hz] : {std::pair{kOrvixMbhlCompressorLimiter, 1000},
                                    {kOrvixMbhlImprovedEnvelope, 70},
                                    {kOrvixMbhlImprovedEnvelope, 775},
                                    {kOrvixMbhlImprovedEnvelope, 10100}}) {
-        for (const auto& [inputDb, outputDb] : {std::pair{-30.0, -23.98}, {-10.0, -10.03}, {0.0, -7.53}}) {
+        for (const auto& [inputDb, outputDb] :
+             {std::pair{-30.0, -23.98}, {-18.56, -12.54}, {-17.56, -11.92}, {-10.0, -10.03}, {0.0, -7.53}}) {
             Compressor mbhl(mode);
             mbhl.SetAllBands(kOrvixParamMbhlLowMakeup, 0x1000000);
             mbhl.SetAllBands(kOrvixParamMbhlLowDecay, 100);
@@ -255,8 +277,9 @@ TEST(Mbhl, StaticCurveOfEachSetting) {
         std::array<float, 4> points;  ///< In and out of both points, dB.
     } cases[] = {
         {0x10000000, 0x10000000, 0x800000, {-66.226599F, -66.226598F, 100, -24.669948F}},
-        {0x10000000, 0x10000000, INT32_MAX, {-66.226599F, -18.061800F, 6.0205999F, 0}},  // Make-up clamped to 256.
-        {0x10000000, 0x10000000, 33554, {-66.226599F, -114.185399F, 100, -72.628749F}},  // Clamped to 0.004.
+        {0x10000000, 0x10000000, INT32_MAX, {-66.226599F, -18.061800F, 6.0205999F, 0}},   // Make-up clamped to 256.
+        {0x10000000, 0x10000000, 0x10000000, {-66.226599F, -36.123598F, 78.267795F, 0}},  // Ends 5.4 dB above 0.
+        {0x10000000, 0x10000000, 33554, {-66.226599F, -114.185399F, 100, -72.628749F}},   // Clamped to 0.004.
         {4294968, 0x10000000, 0x800000, {-102.144198F, -102.144197F, 100, -51.608147F}},
         {0x10000000, 0x50000000, 0x800000, {-66.226599F, -66.226598F, 100, -57.915268F}},
     };
@@ -525,6 +548,13 @@ TEST(DistortionPrevention, CutRampsOverOneBlock) {
     EXPECT_FLOAT_EQ(signal[31], 0.75F);
     EXPECT_FLOAT_EQ(signal[63], 0.5F);
     EXPECT_FLOAT_EQ(signal[127], 0.5F);
+    // Back to no cut: the all-pass keeps running while the gain ramps up again.
+    state.setups[0].floors[0] = 1.0F;
+    std::fill(signal.begin(), signal.end(), -1.0F);
+    ASSERT_EQ(orvixDpPrepare(&state, &enable, &channel, &channel, 48000, 128, 1, scratch.data()), kOrvixOk);
+    EXPECT_FLOAT_EQ(signal[31], 0.75F);
+    EXPECT_FLOAT_EQ(signal[63], 1.0F);
+    EXPECT_FLOAT_EQ(signal[127], -1.0F);
     EXPECT_EQ(orvixDpPrepare(&state, &enable, &channel, &channel, 96000, 128, 1, scratch.data()), -10006);
 }
 

@@ -146,7 +146,28 @@ TEST(Sublm, EveryPathDelaysBySixtySamplesAtAnyBlockLength) {
         }
         Bass disabled;
         orvixSublmSetEnable(disabled.stage, 0);
-        EXPECT_EQ(disabled.Run({in, in}, frames).left, DelayedAndScaled(in, 60, 23167.0F / 32767));
+        ASSERT_EQ(orvixSublmSetBypassGain(disabled.stage, 16384), kOrvixOk);  // Not the input gain, as by default.
+        EXPECT_EQ(disabled.Run({in, in}, frames).left, DelayedAndScaled(in, 60, 16384.0F / 32767));
+    }
+}
+
+TEST(Sublm, StereoPathTreatsBothChannelsAlike) {
+    // Exchanging the channels exchanges the outputs. One side carries bass and a dense loud pattern, the other quiet
+    // noise, so that their generator peaks, clip ceilings, local maxima and look-ahead peaks all differ.
+    Signal loud = Sine(60, kDynamicsRate, 16384, 0.5);
+    for (size_t i = 4096; i < 8192; ++i) {
+        loud[i] += i % 2 == 0 ? 1.0F : -0.5F;
+    }
+    loud[12000] = 2.0F;
+    const Signal quiet = Noise(loud.size(), kLevel);
+    for (const uint32_t shape : {0, 2}) {
+        Bass straight, crossed;
+        orvixSublmSetHrmShape(straight.stage, shape);
+        orvixSublmSetHrmShape(crossed.stage, shape);
+        const StereoSignal a = straight.Run({loud, quiet});
+        const StereoSignal b = crossed.Run({quiet, loud});
+        EXPECT_EQ(a.left, b.right) << shape;
+        EXPECT_EQ(a.right, b.left) << shape;
     }
 }
 
@@ -443,6 +464,53 @@ TEST(Sublm, GainsOfEachBlockFollowTheLevelAndTheSpeakerSize) {
         EXPECT_NEAR(bass.stage->dryGain, c.dryGain, 2e-6) << c.level << ", size " << c.size;
         EXPECT_NEAR(bass.stage->bassMakeup, c.makeup, 1e-5) << c.level << ", size " << c.size;
         EXPECT_FLOAT_EQ(bass.stage->bassMakeupInv, 1.0F / bass.stage->bassMakeup);
+    }
+}
+
+/// The boost level A of the boost filters for a bass gain and a speaker cut-off: the bass gain as each class of
+/// speaker can take it, with less weight below 1.33 and a rise above 300 Hz.
+double BoostLevel(double bassGain, double hz) {
+    double level = bassGain;
+    if (hz > 100) {
+        level *= 1.2624519;
+        level = level > 1.818 ? (level - 1.818) * 0.04100001 / 0.14780009 + 1.818 : level;
+    } else if (hz > 75) {
+        level *= 1.2877009;
+        level = level >= 1.5 ? level * 1.07 : level;
+        level = level > 1.984 ? (level - 1.984) * 0.08700013 / 0.15199995 + 1.984 : level;
+    } else {
+        level *= 1.2877009;
+        level *= level <= 1.32 ? 1.005 : level < 1.5 ? 1.04 : 1.09;
+        level = level > 1.6 ? level * 1.04 : level;
+    }
+    double weight = 1.5;
+    if (level < 1.33) {
+        weight /= (weight + 1) * (1.33 - level) / 0.33 + 1;
+    }
+    return level * weight * (hz > 300 ? std::pow(10.0, (hz - 300) * 0.5 / 200 / 20) : 1.0);
+}
+
+TEST(Sublm, BothBoostFiltersTakeTheLevelOfTheirSpeakerClass) {
+    // Each boost filter is a peaking filter {(G + 1) m, -2 m c, (1 - G) m, 2 m c, (k - 1) m} from the base of its
+    // speaker size, with G = 10^(D / 20) A k; D is the tuned correction. Sizes on both sides of 75, 100 and 300 Hz.
+    for (const uint32_t level : {716231821U, 0x80000000U}) {
+        for (const uint32_t size : {1, 2, 3, 4, 8, 9}) {
+            Bass bass(size);
+            ASSERT_EQ(orvixSublmSetLevel(bass.stage, level), kOrvixOk);
+            bass.Run(Noise(256, kLevel));
+            const OrvixSublm& sublm = *bass.stage;
+            const OrvixSublmCoefficientSet& set = orvixSublmBuiltInSets(48000)[size];
+            const float correction =
+                std::pow(10.0F, orvixSublmBoostCorrectionDb(0, sublm.bassGain, set.cutoffHz, sublm.hrmLevel) / 20);
+            const double expected = BoostLevel(sublm.bassGain, set.cutoffHz);
+            for (size_t j = 0; j < 2; ++j) {
+                const OrvixSublmBiquad& base = j == 0 ? set.boost1 : set.boost2;
+                const double m = (base[0] + base[2]) / 2.0;
+                const double k = base[4] / m + 1;
+                const double got = (sublm.coefBoost[j][0] / m - 1) / k / correction;
+                EXPECT_NEAR(got, expected, 1e-4 * expected) << level << ", " << set.cutoffHz << " Hz, boost " << j;
+            }
+        }
     }
 }
 
