@@ -280,17 +280,21 @@ TEST(HardLimiter, AverageLevelFollowsTheBlockPeaksOf12800SamplesByAtMostOnePerce
 }
 
 TEST(HardLimiter, LoudnessTargetAveragesTheMeanSquareOf76800Samples) {
-    // The release target is the inverse RMS of the last 1200 blocks of the delayed signal. After 600 blocks of an RMS
-    // of 0.002 and 600 of 0.004 (on the chain's scale) it is 1 / sqrt(1e-5).
+    // The release target is the inverse RMS of the last 1200 blocks of the delayed signal, each block taking the
+    // louder channel. After 600 blocks of an RMS of 0.002 on the left and 600 of 0.004 on the right (on the chain's
+    // scale) it is 1 / sqrt(1e-5).
     Limiter limiter;
     orvixHardLimiterSetMaxGain(limiter.stage, 2048.0F);
     // The delayed signal changes on a block edge; the last block is run on its own.
-    Signal in(1300 * 64 - kOrvixHardLimiterLatency, 0.002F);
-    in.resize(1899 * 64, 0.004F);
-    limiter.Run(in);
+    const size_t change = 1300 * 64 - kOrvixHardLimiterLatency;
+    Signal left(change, 0.002F);
+    left.resize(1899 * 64, 0.0F);
+    Signal right(change, 0.0F);
+    right.resize(left.size(), 0.004F);
+    limiter.Run({left, right});
     const OrvixGainCurve& curve = limiter.stage->state->curve;
     const float gain = curve.gain;
-    limiter.Run(Signal(64, 0.004F));
+    limiter.Run({Signal(64), Signal(64, 0.004F)});
     EXPECT_NEAR(gain + curve.line.slope / curve.releaseRate, 316.22777, 0.05);
 }
 

@@ -446,6 +446,29 @@ TEST(DistortionPrevention, CutsOnlyWhileEnabledAndUntilTheRateChanges) {
     EXPECT_NEAR(mbhl.OutputDb(1000, -20), -20, 0.01);
 }
 
+TEST(DistortionPrevention, EachChannelTakesItsOwnRecord) {
+    // A static cut on the right only, then a dynamic one on the left only.
+    for (const size_t cut : {1, 0}) {
+        auto records = DpRecords(cut == 0 ? 1 : 0);
+        records[1 - cut].cutBands = 0;
+        Compressor mbhl;
+        mbhl.Set(0x10016346, records);
+        mbhl.Set(0x10016345, 1);
+        const Signal tone = Sine(1000, kDynamicsRate, 8192, FromDb(cut == 0 ? -14 : -20) * kHeadroom);
+        Signal scratch(6 * 256 + 344);
+        const StereoSignal out = RunInBlocks({tone, tone}, 256, [&](float** pair) {
+            orvixMbhlProcess(mbhl.stage, pair[0], pair[1], scratch.data(), 256);
+        });
+        const auto level = [](const Signal& signal) {
+            return ToDb(AmplitudeAt(Samples(signal).last(4096), 1000, kDynamicsRate));
+        };
+        const Signal& uncut = cut == 0 ? out.right : out.left;
+        const Signal& cutOne = cut == 0 ? out.left : out.right;
+        EXPECT_NEAR(level(uncut), cut == 0 ? -14 : -20, 0.01) << cut;
+        EXPECT_NEAR(level(cutOne), cut == 0 ? -18.9 : -32.04, cut == 0 ? 0.3 : 0.05) << cut;
+    }
+}
+
 TEST(DistortionPrevention, DynamicCutFollowsTheLevelDownToItsFloor) {
     Compressor mbhl;
     mbhl.Set(0x10016346, DpRecords(1));

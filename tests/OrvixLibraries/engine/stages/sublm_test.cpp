@@ -97,9 +97,13 @@ TEST(Sublm, AddsHarmonicsOfTheBassOnly) {
     EXPECT_EQ(std::adjacent_find(levels.begin(), levels.end()), levels.end());
     EXPECT_GT(Bass(6, kOrvixSublmMono).RelativeDb(100, 200), -25.0);
 
+    // The harmonics level weighs the stereo path's harmonics only.
     Bass without(6);
     orvixSublmSetHrmLevel(without.stage, 0);
     EXPECT_LT(without.RelativeDb(100, 200), -60.0);
+    Bass monoWithout(6, kOrvixSublmMono);
+    orvixSublmSetHrmLevel(monoWithout.stage, 0);
+    EXPECT_GT(monoWithout.RelativeDb(100, 200), -25.0);
 }
 
 TEST(Sublm, ASettingChangedInMidStreamSoundsAsItDoesFromTheStart) {
@@ -154,16 +158,19 @@ TEST(Sublm, EveryPathDelaysBySixtySamplesAtAnyBlockLength) {
 TEST(Sublm, StereoPathTreatsBothChannelsAlike) {
     // Exchanging the channels exchanges the outputs. One side carries bass and a dense loud pattern, the other quiet
     // noise, so that their generator peaks, clip ceilings, local maxima and look-ahead peaks all differ.
-    Signal loud = Sine(60, kDynamicsRate, 16384, 0.5);
-    for (size_t i = 4096; i < 8192; ++i) {
+    // A dynamics range of 6 lets the first stage's target move with all of them.
+    Signal loud = Sine(60, kDynamicsRate, 32768, 0.5);
+    for (size_t i = 4096; i < 16384; ++i) {
         loud[i] += i % 2 == 0 ? 1.0F : -0.5F;
     }
-    loud[12000] = 2.0F;
+    loud[20000] = 2.0F;
     const Signal quiet = Noise(loud.size(), kLevel);
     for (const uint32_t shape : {0, 2}) {
         Bass straight, crossed;
-        orvixSublmSetHrmShape(straight.stage, shape);
-        orvixSublmSetHrmShape(crossed.stage, shape);
+        for (Bass* bass : {&straight, &crossed}) {
+            orvixSublmSetHrmShape(bass->stage, shape);
+            orvixSublmSetDynamics(bass->stage, INT32_MAX);
+        }
         const StereoSignal a = straight.Run({loud, quiet});
         const StereoSignal b = crossed.Run({quiet, loud});
         EXPECT_EQ(a.left, b.right) << shape;
@@ -272,7 +279,10 @@ TEST(Sublm, TargetsAndTheClipLevelFollowTheirBlockMeasurements) {
         for (int block = 0; block < 210; ++block) {
             const Signal in = block < 40 ? Noise(256, kLevel, block) : block < 110 ? dense : Signal(256);
             const float gainBefore = state.one.gain;
-            bass.Run(in);
+            // The stereo path's right channel at half the level, so that the two ceilings differ.
+            Signal half = in;
+            std::transform(half.begin(), half.end(), half.begin(), [](float x) { return 0.5F * x; });
+            bass.Run({in, mode == kOrvixSublmStereo ? half : in});
             SCOPED_TRACE(testing::Message() << "mode " << mode << ", block " << block);
 
             // First stage: from the bass make-up and the cap on first use, up by 0.5 % or down by 0.1 % a block.
