@@ -41,9 +41,12 @@ TEST(Lc, BringsAToneToTheTargetBelowTheCalibratedFullScale) {
 }
 
 TEST(Lc, WeighsEachChannelByItsLayout) {
-    const auto estimateWith = [](uint32_t layout, size_t channel) {
+    // Without a layout of its own, the stage takes that of its channel count.
+    const auto estimateWith = [](uint32_t layout, size_t channel, bool setLayout = true) {
         Leveller lc(8);
-        orvixLcSetLayout(lc.stage, layout);
+        if (setLayout) {
+            orvixLcSetLayout(lc.stage, layout);
+        }
         std::vector<Signal> in(std::min(layout, 8U), Signal(6144));
         in[channel] = Tone(0);
         lc.Run(in);
@@ -57,6 +60,8 @@ TEST(Lc, WeighsEachChannelByItsLayout) {
     EXPECT_NEAR(estimateWith(9, 5) - front, 1.5, 0.01);
     EXPECT_EQ(estimateWith(6, 5), kOrvixLcSilence);
     EXPECT_EQ(estimateWith(8, 3), kOrvixLcSilence);
+    EXPECT_NEAR(estimateWith(6, 4, false) - front, 1.5, 0.01);
+    EXPECT_EQ(estimateWith(6, 5, false), kOrvixLcSilence);
 }
 
 TEST(Lc, NeitherSilenceNorOverflowMovesTheGain) {

@@ -447,25 +447,26 @@ TEST(DistortionPrevention, CutsOnlyWhileEnabledAndUntilTheRateChanges) {
 }
 
 TEST(DistortionPrevention, EachChannelTakesItsOwnRecord) {
-    // A static cut on the right only, then a dynamic one on the left only.
-    for (const size_t cut : {1, 0}) {
-        auto records = DpRecords(cut == 0 ? 1 : 0);
-        records[1 - cut].cutBands = 0;
+    // A cut on the right only: a static one, then a dynamic one that the right's level calls for and the left's, far
+    // quieter, would not.
+    for (const uint32_t mode : {0, 1}) {
+        auto records = DpRecords(mode);
+        records[0].cutBands = 0;
         Compressor mbhl;
         mbhl.Set(0x10016346, records);
         mbhl.Set(0x10016345, 1);
-        const Signal tone = Sine(1000, kDynamicsRate, 8192, FromDb(cut == 0 ? -14 : -20) * kHeadroom);
+        const double leftDb = mode == 0 ? -20 : -30;
+        const double rightDb = mode == 0 ? -20 : -14;
+        const auto tone = [](double db) { return Sine(1000, kDynamicsRate, 8192, FromDb(db) * kHeadroom); };
         Signal scratch(6 * 256 + 344);
-        const StereoSignal out = RunInBlocks({tone, tone}, 256, [&](float** pair) {
+        const StereoSignal out = RunInBlocks({tone(leftDb), tone(rightDb)}, 256, [&](float** pair) {
             orvixMbhlProcess(mbhl.stage, pair[0], pair[1], scratch.data(), 256);
         });
         const auto level = [](const Signal& signal) {
             return ToDb(AmplitudeAt(Samples(signal).last(4096), 1000, kDynamicsRate));
         };
-        const Signal& uncut = cut == 0 ? out.right : out.left;
-        const Signal& cutOne = cut == 0 ? out.left : out.right;
-        EXPECT_NEAR(level(uncut), cut == 0 ? -14 : -20, 0.01) << cut;
-        EXPECT_NEAR(level(cutOne), cut == 0 ? -18.9 : -32.04, cut == 0 ? 0.3 : 0.05) << cut;
+        EXPECT_NEAR(level(out.left), leftDb, 0.01) << mode;
+        EXPECT_NEAR(level(out.right), mode == 0 ? -32.04 : -18.9, mode == 0 ? 0.05 : 0.3) << mode;
     }
 }
 

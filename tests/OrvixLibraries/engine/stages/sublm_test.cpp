@@ -406,6 +406,14 @@ TEST(Sublm, CustomSizePlaysTheRecordAndNeverAnUnusableOne) {
     badShift.shelf.shift = 32;
 
     EXPECT_LT(MaxDifference(runCustom({{good, kOrvixOk}}), Bass(9).Run(in)), 1e-3 * kLevel);
+    // The record's mix weight is taken as well; here it is not the default one.
+    OrvixSublmFilterBlob halfWeight = good;
+    halfWeight.mixWeight = 0x40000000;
+    Bass halfWeighted(9);
+    ASSERT_EQ(orvixSublmSetMixWeight(halfWeighted.stage, 0x40000000), kOrvixOk);
+    const Signal expected = halfWeighted.Run(in);
+    EXPECT_LT(MaxDifference(runCustom({{halfWeight, kOrvixOk}}), expected), 1e-3 * kLevel);
+    EXPECT_GT(MaxDifference(Bass(9).Run(in), expected), 5e-3 * kLevel);
     EXPECT_EQ(runCustom({{good, kOrvixOk}, {badShift, -10006}}), runCustom({{good, kOrvixOk}}));
     EXPECT_EQ(runCustom({}), Bass().Run(in));
     EXPECT_EQ(runCustom({{OrvixSublmFilterBlob{}, kOrvixOk}}), Bass().Run(in));
