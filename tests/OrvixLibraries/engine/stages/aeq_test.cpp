@@ -1,4 +1,5 @@
 #include "engine/stages/aeq.h"
+#include "engine/stages/aeq/fir.h"
 
 #include <gtest/gtest.h>
 
@@ -125,6 +126,7 @@ TEST_F(Aeq, RefusalsChangeNothing) {
 TEST_F(Aeq, OnlyAnAllocatorHasRoomForALongerFir) {
     EXPECT_EQ(orvixAeqGetSize(kConfig), 23384U);
     EXPECT_EQ(orvixAeqGetScratchSize(), 16392U);
+    EXPECT_EQ(orvixAeqFirGetSize(nullptr), 22968U);
     const uint32_t config[] = {24, 2047};
     EXPECT_EQ(orvixAeqCreate(&aeq, block.Get(), nullptr, nullptr, config), -10004);
 

@@ -14,6 +14,7 @@ namespace {
 using test::Signal;
 
 TEST(HpMix, StartsFromItsDefaultsAndFromRestAtEachRate) {
+    EXPECT_EQ(orvixHpMixGetSize(), 48U);
     test::CallerBlock block{orvixHpMixGetSize()};
     OrvixHpMix* mix = nullptr;
     ASSERT_EQ(orvixHpMixCreate(&mix, block.Get(), nullptr, nullptr), kOrvixOk);

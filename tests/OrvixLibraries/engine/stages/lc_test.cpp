@@ -173,6 +173,12 @@ TEST(Lc, ABlockFarAboveTheFloorSpeedsTheAttackToo) {
 }
 
 TEST(Lc, StartsFromItsInitialValues) {
+    for (const auto& [count, size, scratch] :
+         {std::tuple{1U, 10280U, 2048U}, {2U, 19616U, 3072U}, {8U, 75632U, 9216U}}) {
+        EXPECT_EQ(orvixLcGetSize(&count), size) << count;
+        EXPECT_EQ(orvixLcGetScratchSize(&count), scratch) << count;
+    }
+    EXPECT_EQ(orvixLcGetSize(nullptr), 0U);
     const uint32_t channels = 1;
     CallerBlock block(orvixLcGetSize(&channels));
     OrvixLc* lc = nullptr;

@@ -198,6 +198,23 @@ TEST(Mbhl, BandsSumFlatAndSplitWhereTheRecordSays) {
     EXPECT_NEAR(mbhl.OutputDb(300, -20), -26, 0.2);
 }
 
+TEST(Mbhl, EachBandTakesItsOwnSettings) {
+    // Muting one band's make-up silences a tone in its middle and leaves one in another band alone. The crossovers'
+    // slopes of 48 dB per octave leave some -30 dB of a tone at 775 Hz in the low and the high band.
+    for (const size_t muted : {kOrvixMbhlMid, kOrvixMbhlHigh}) {
+        Compressor mbhl(kOrvixMbhlImprovedEnvelope);
+        mbhl.SetAllBands(kOrvixParamMbhlLowRatio, kUnityRatio);
+        ASSERT_EQ(mbhl.Set(0x10016342 + muted, 33554), kOrvixOk);
+        for (const auto& [hz, band] : {std::pair{775.0, kOrvixMbhlMid}, {9000.0, kOrvixMbhlHigh}}) {
+            if (band == muted) {
+                EXPECT_LT(mbhl.OutputDb(hz, -20), -40) << muted << ", " << hz;
+            } else {
+                EXPECT_NEAR(mbhl.OutputDb(hz, -20), -20, 0.4) << muted << ", " << hz;
+            }
+        }
+    }
+}
+
 TEST(Mbhl, OtherRatesGetTheirOwnCrossoversAndCuts) {
     for (const auto& [select, index] : {std::pair{&orvixMbhlSelect44k, 1}, {&orvixMbhlSelect32k, 2}}) {
         Compressor mbhl(kOrvixMbhlImprovedEnvelope);
@@ -531,12 +548,12 @@ TEST(DistortionPrevention, UnusableRecordCountsAsNone) {
 TEST(DistortionPrevention, DynamicCutFromTheAverageBandLevelAndItsShare) {
     // Two analysis bands that pass the signal as it is, so each measures the block's energy E and their average level
     // L is 10 log10(E). The cut's target is then 10^(q min(T - L, 0) / 20), with q = 10^((L + O) / 10) / E, at most
-    // 10; the smoother takes the new gain at once.
+    // 10. The smoother's attack takes a falling gain at once, its release holds a rising one where it is.
     OrvixDpRecord record{.analysisBands = 2, .analysisPasses = {1, 1}, .mode = 1, .threshold = -4, .cutBands = 1};
     record.analysisSections[0][0] = record.analysisSections[0][1] = {{1, 0, 0, 0, 0}};
     record.cutSections[0][0] = {{1, 0, 0, 0, 0}};
     record.weights[0] = kOrvixUnityQ15;
-    record.smoothers[0] = {0, INT32_MAX, INT32_MAX};
+    record.smoothers[0] = {INT32_MAX, INT32_MAX, 0};
     const uint32_t enable = 1;
     for (const auto& [offset, target] : {std::pair{3, 0.6227424}, {20, 0.0931323}}) {
         record.offset = offset;
@@ -547,6 +564,10 @@ TEST(DistortionPrevention, DynamicCutFromTheAverageBandLevelAndItsShare) {
         float* channel = signal.data();
         ASSERT_EQ(orvixDpAnalyse(&state, &enable, &channel, 48000, 64, 1, scratch.data()), kOrvixOk);
         EXPECT_NEAR(state.signals[0].bandLevel, -1.9382003, 1e-5);
+        ASSERT_EQ(orvixDpPrepare(&state, &enable, &channel, &channel, 48000, 64, 1, scratch.data()), kOrvixOk);
+        EXPECT_NEAR(state.signals[0].cuts[0].target, target, 1e-5 * target) << offset;
+        std::fill(signal.begin(), signal.end(), 0.0F);
+        ASSERT_EQ(orvixDpAnalyse(&state, &enable, &channel, 48000, 64, 1, scratch.data()), kOrvixOk);
         ASSERT_EQ(orvixDpPrepare(&state, &enable, &channel, &channel, 48000, 64, 1, scratch.data()), kOrvixOk);
         EXPECT_NEAR(state.signals[0].cuts[0].target, target, 1e-5 * target) << offset;
     }
