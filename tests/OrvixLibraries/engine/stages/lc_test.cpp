@@ -398,15 +398,19 @@ TEST(Lc, OutputLimiterRecoversHalfItsRangeInASecond) {
 }
 
 TEST(Lc, CompensationTiltsBothEndsAgainstTheGain) {
-    // At the full amount the shelves give back 0.3 dB per dB of gain, up to 6 dB.
+    // At the full amount the shelves give back 0.3 dB per dB of gain, up to 6 dB: to a bass tone on the left and to
+    // a treble tone on the right, each channel through shelves of its own.
+    const std::array<double, 2> tones = {93.75, 18000.0};
     for (const auto& [target, shelfDb] : {std::pair{-40, 4.8}, {0, -6.0}}) {
-        for (const double hz : {93.75, 18000.0}) {
-            Leveller lc(1);
-            orvixLcSetTarget(lc.stage, target);
-            orvixLcSetEqAmount(lc.stage, 32767);
-            const Signal out = lc.Run({Tone(-70, hz)})[0];  // Below the gate, so the estimate stays at -24.
-            EXPECT_NEAR(ToDb(AmplitudeAt(Samples(out).last(4096), hz, kDynamicsRate)), -70 + target + 24 + shelfDb,
-                        0.1);
+        Leveller lc(2);
+        orvixLcSetTarget(lc.stage, target);
+        orvixLcSetEqAmount(lc.stage, 32767);
+        // Below the gate, so the estimate stays at -24.
+        const std::vector<Signal> outs = lc.Run({Tone(-70, tones[0]), Tone(-70, tones[1])});
+        for (size_t c = 0; c < tones.size(); ++c) {
+            EXPECT_NEAR(ToDb(AmplitudeAt(Samples(outs[c]).last(4096), tones[c], kDynamicsRate)),
+                        -70 + target + 24 + shelfDb, 0.1)
+                << target << ", " << tones[c];
         }
     }
 }
