@@ -125,6 +125,8 @@ TEST(Mr, HighGainGlidesUntilItIsWithinATenthOfADecibel) {
 TEST(Mr, ClampsAtFullScaleAndComesToRest) {
     Splitter mr(192000);
     EXPECT_EQ(Peak(mr.Run(Signal(kFrames, 0.6F), 2.0F)), 1.0);
+    const Signal negative = Splitter(96000).Run(Signal(kFrames, -0.6F), 2.0F);  // The half-rate merge as well.
+    EXPECT_EQ(*std::min_element(negative.begin(), negative.end()), -1.0F);
     EXPECT_EQ(Peak(LastQuarter(mr.Run(Signal(8 * kFrames)))), 0.0);
 }
 
