@@ -37,7 +37,7 @@ struct OrvixMbhl {
     float referenceLevel;  ///< The input level that stands for full scale.
     float boost;
     float outputGain;
-    uint32_t lowCross;  ///< Hz; only reported, since the filters come from the crossover record.
+    uint32_t lowCross;  ///< Hz; only reported. The filters come from the crossover record, or lie at 300 and 2000 Hz.
     uint32_t midCross;
     std::array<OrvixMbhlBand, kOrvixMbhlBands> bands;
     uint32_t dpEnable;
