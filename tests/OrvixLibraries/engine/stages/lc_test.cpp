@@ -412,6 +412,11 @@ TEST(Lc, CompensationTiltsBothEndsAgainstTheGain) {
                         -70 + target + 24 + shelfDb, 0.1)
                 << target << ", " << tones[c];
         }
+        Leveller same(2);
+        orvixLcSetTarget(same.stage, target);
+        orvixLcSetEqAmount(same.stage, 32767);
+        const std::vector<Signal> alike = same.Run({Tone(-70, tones[0]), Tone(-70, tones[0])});
+        EXPECT_EQ(alike[0], alike[1]) << target;
     }
 }
 
