@@ -570,6 +570,25 @@ TEST(Sublm, ParameterRanges) {
     EXPECT_EQ(orvixSublmSetMixWeight(bass.stage, 0x40000000), kOrvixOk);
     EXPECT_EQ(bass.stage->levelChanged + bass.stage->filtersChanged, 2U);
 
+    // The setters' own ranges.
+    const std::function<OrvixResult(OrvixSublm*, int32_t)> setters[] = {
+        [](OrvixSublm* stage, int32_t v) { return orvixSublmSetPostFilterOrder(stage, v); },
+        [](OrvixSublm* stage, int32_t v) { return orvixSublmSetSpeakerSize(stage, v - 1); },
+        [](OrvixSublm* stage, int32_t v) { return orvixSublmSetMode(stage, v - 1); },
+        [](OrvixSublm* stage, int32_t v) { return orvixSublmSetEnable(stage, v - 1); },
+        [](OrvixSublm* stage, int32_t v) { return orvixSublmSetPostFilter(stage, v - 1); },
+    };
+    const std::pair<int32_t, int32_t> ends[] = {{1, 8}, {1, 13}, {1, 2}, {1, 2}, {1, 2}};
+    for (size_t k = 0; k < std::size(setters); ++k) {
+        const auto [low, high] = ends[k];
+        EXPECT_EQ(setters[k](bass.stage, low - 1), -1000) << k;
+        EXPECT_EQ(setters[k](bass.stage, high + 1), -1000) << k;
+        EXPECT_EQ(setters[k](bass.stage, high), kOrvixOk) << k;
+        EXPECT_EQ(setters[k](bass.stage, low), kOrvixOk) << k;
+    }
+    EXPECT_EQ(orvixSublmSetInputGain(bass.stage, -1), -1000);
+    EXPECT_EQ(orvixSublmSetBypassGain(bass.stage, -1), -1000);
+
     // The clip floor takes 0.001 to 1601 times 1048575.
     for (const auto& [raw, result] :
          {std::pair{1049U, kOrvixOk}, {1048U, -1000}, {1678768575U, kOrvixOk}, {1678769000U, -1000}}) {
