@@ -9,11 +9,10 @@ namespace {
 
 constexpr std::streamoff kCrosstalkRecordOffset = 768;
 
-enum class ShortFile { kPadWithZeros, kRefuse };
-
+/// The record at `offset` of the file; where the file ends early, the rest of the record stays zero. Bytes behind the
+/// record are not read.
 template <typename Record>
-std::optional<Record> ReadRecord(const std::wstring& folder, const std::string& name, ShortFile shortFile,
-                                 std::streamoff offset = 0) {
+std::optional<Record> ReadRecord(const std::wstring& folder, const std::string& name, std::streamoff offset = 0) {
     const std::wstring wideName = NarrowToWide(name);
     if (folder.empty() || wideName.empty()) {
         return std::nullopt;
@@ -24,7 +23,7 @@ std::optional<Record> ReadRecord(const std::wstring& folder, const std::string& 
     }
     Record record{};
     file.seekg(offset).read(reinterpret_cast<char*>(&record), sizeof(record));
-    if (file.bad() || (file.fail() && shortFile == ShortFile::kRefuse)) {
+    if (file.bad()) {
         return std::nullopt;
     }
     return record;
@@ -33,17 +32,17 @@ std::optional<Record> ReadRecord(const std::wstring& folder, const std::string& 
 }  // namespace
 
 std::optional<OrvixTuningBlob> ReadTuningFile(const std::wstring& folder, const std::string& name) {
-    return ReadRecord<OrvixTuningBlob>(folder, name, ShortFile::kRefuse);
+    return ReadRecord<OrvixTuningBlob>(folder, name);
 }
 
 std::optional<OrvixTuningBlob> ReadHeadphoneEqFile(const std::wstring& folder, const std::string& name) {
-    return ReadRecord<OrvixTuningBlob>(folder, name, ShortFile::kPadWithZeros);
+    return ReadRecord<OrvixTuningBlob>(folder, name);
 }
 
 std::optional<OrvixAeqRecord> ReadParametricEqFile(const std::wstring& folder, const std::string& name) {
-    return ReadRecord<OrvixAeqRecord>(folder, name, ShortFile::kPadWithZeros);
+    return ReadRecord<OrvixAeqRecord>(folder, name);
 }
 
 std::optional<OrvixAmbiDeviceRecord> ReadCrosstalkFile(const std::wstring& folder, const std::string& name) {
-    return ReadRecord<OrvixAmbiDeviceRecord>(folder, name, ShortFile::kPadWithZeros, kCrosstalkRecordOffset);
+    return ReadRecord<OrvixAmbiDeviceRecord>(folder, name, kCrosstalkRecordOffset);
 }

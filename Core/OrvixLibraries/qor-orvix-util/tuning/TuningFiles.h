@@ -1,7 +1,7 @@
 // Files of ready-made coefficients that controls name.
 //
 // A file's path is `folder`, which ends in a separator, followed by `name`. Each reader answers nothing when the folder
-// is empty or the file does not open. A file that ends early is filled up with zeros, except where noted.
+// is empty or the file does not open. A file that ends early is filled up with zeros.
 #pragma once
 
 #include <optional>
@@ -9,7 +9,7 @@
 
 #include "qor-orvix-util/tuning/OrvixTuningBlob.h"
 
-/// A whole tuning. A short file is refused: the zeros would mute the output.
+/// A whole tuning: the first bytes of the file, as many as a tuning has.
 std::optional<OrvixTuningBlob> ReadTuningFile(const std::wstring& folder, const std::string& name);
 
 /// A tuning of which only the headphone filters count.

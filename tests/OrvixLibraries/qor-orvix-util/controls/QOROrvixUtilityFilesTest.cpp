@@ -52,15 +52,25 @@ protected:
     test::IsolatedRegistry registry;
 };
 
-TEST_F(FileControls, ABlobFileIsAppliedOnlyWhenItIsWhole) {
-    const Bytes tuning = Host().Set("Master Volume", -60).Set("HPF Order", 4).Export();
+TEST_F(FileControls, ABlobFileIsReadAsFarAsATuningGoesAndFilledUpWithZeros) {
+    const Bytes tuning =
+        Host().Set("Master Volume", -60).Set("HPF Order", 4).Set("MBHL Custom Low Cross", 150).Export();
     Host host;
     const Bytes untouched = host.Export();
-    for (const std::string& name : {Write("empty.bin", {}), Write("short.bin", Bytes(tuning.begin(), tuning.end() - 1)),
-                                    std::string("missing.bin"), std::string()}) {
+    for (const std::string& name : {std::string("missing.bin"), std::string()}) {
         EXPECT_EQ(host.SetText("Blob File", name).Export(), untouched) << name;
     }
-    EXPECT_EQ(host.SetText("Blob File", Write("whole.bin", tuning)).Export(), tuning);
+
+    // Cut where the crossovers begin: what the file holds is taken, what it lacks is zero.
+    const size_t cut = offsetof(OrvixTuningBlob, tuning.blocks.crossovers);
+    const Bytes applied =
+        host.SetText("Blob File", Write("short.bin", Bytes(tuning.begin(), tuning.begin() + cut))).Export();
+    EXPECT_EQ(Bytes(applied.begin(), applied.begin() + cut), Bytes(tuning.begin(), tuning.begin() + cut));
+    EXPECT_EQ(Bytes(applied.begin() + cut, applied.end()), Bytes(tuning.size() - cut));
+
+    Bytes longer = tuning;
+    longer.resize(tuning.size() + 100, 0xEE);
+    EXPECT_EQ(host.SetText("Blob File", Write("long.bin", longer)).Export(), tuning);
 }
 
 // An export made while the engine held changes back carries a hold word of 1. Whichever road brings it back, later
