@@ -185,13 +185,19 @@ TEST_F(OrvixUtility, TheFiveBandEqIsSetButLeftOutOfTheExport) {
 }
 
 TEST_F(OrvixUtility, DescribesTheEngine) {
+    // Made while an engine lives, so the engine's build text exists; it is no version number and no fixed text.
+    const char* engineBuildText = nullptr;
+    ASSERT_EQ(orvixGetParam(engine, kOrvixParamBuildInfo, &engineBuildText), kOrvixOk);
+    const QOROrvixUtility later(&engine, "SFX");
     const auto text = [&](QORTechInfoId id) {
         QORTechValue value;
-        return utility.GetTechInfo(id, &value) ? std::string(value.Text()) : "absent";
+        return later.GetTechInfo(id, &value) ? std::string(value.Text()) : "absent";
     };
+    EXPECT_EQ(text(kTechInfoBuildText), std::string(engineBuildText).substr(0, 255));
+    EXPECT_GT(text(kTechInfoBuildText).size(), std::string("2.0.19.0").size());
     const auto number = [&](uint32_t id) {
         QORTechValue value;
-        return utility.GetTechInfo(id, &value) ? value.Integer() : -1;
+        return later.GetTechInfo(id, &value) ? value.Integer() : -1;
     };
     EXPECT_EQ(text(kTechInfoName), "QOR Orvix");
     EXPECT_EQ(text(kTechInfoShortName), "Orvix");
