@@ -84,7 +84,13 @@ TEST(OrvixWrapper, RefusesUnknownNamesAndTheWrongKindOfValue) {
     const std::vector<uint8_t> before = host.Export();
     uint32_t number = 0;
     const char* text = nullptr;
-    EXPECT_FALSE(dsp.SetControlValue("orvix-master volume", 0));
+    // Names and value names count only whole: neither a part of one nor one with more around it.
+    for (const char* name : {"orvix-master volume", "Orvix-Master", "Master Volume", "Orvix-Master Volume "}) {
+        EXPECT_FALSE(dsp.SetControlValue(name, 0)) << name;
+    }
+    for (const char* value : {"Orvix-Wid", "Orvix-", "Orvix-Wide2"}) {
+        EXPECT_FALSE(dsp.SetControlEnum("Orvix-Stereo Mode", value)) << value;
+    }
     EXPECT_FALSE(dsp.SetControlValue(nullptr, 0));
     EXPECT_FALSE(dsp.SetControlValue("Orvix-Stereo Mode", 1));
     EXPECT_FALSE(dsp.GetControlValue("Orvix-Stereo Mode", &number));
@@ -137,7 +143,10 @@ TEST(OrvixWrapper, AnImportedBlobExportsUnchangedAndAShortOneIsRefused) {
     Host source;
     Host target;
     const std::vector<uint8_t> fresh = target.Export();
-    const std::vector<uint8_t> blob = ApplyAMode(source).Export();
+    // Fader words that differ from one another, so that none can take another's place.
+    OrvixTuningBlob tuning = ApplyAMode(source).Blob();
+    tuning.fader = {.holdState = 0, .fadeInBlocks = 1, .holdBlocks = 2, .fadeOutBlocks = 3, .fader = 0};
+    const std::vector<uint8_t> blob = test::BytesOf(tuning);
     EXPECT_FALSE(target.wrapper.ImportTuning({blob.begin(), blob.end() - 1}));
     EXPECT_EQ(target.Export(), fresh);
     for (const std::vector<uint8_t>& imported : {blob, fresh}) {

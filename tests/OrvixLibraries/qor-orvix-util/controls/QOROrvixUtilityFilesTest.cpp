@@ -174,6 +174,24 @@ TEST_F(FileControls, ANewHeadphoneNameLoadsTheRegistrysTuningAndNeverAFile) {
     EXPECT_EQ(markAfter("First", true), 0);
     EXPECT_EQ(markAfter("First", false), 0);
     EXPECT_EQ(markAfter("Second", false), 44);
+
+    // A rate of neither family, which only the utility itself takes, loads nothing.
+    OrvixInstance* engine = nullptr;
+    ASSERT_EQ(orvixCreate(&engine), kOrvixOk);
+    QOROrvixUtility utility(&engine, "EFX");
+    const auto outputDeviceAt = [&](uint32_t rate, const char* name) {
+        bool changed = false;
+        utility.SetSampleRate(rate, &changed);
+        utility.SetCapxStatus(false);
+        const QORTechValue text(name);
+        utility.SetControl(kRowHeadphoneName, &text, &changed);
+        uint32_t device = 9;
+        EXPECT_EQ(orvixGetParam(engine, kOrvixParamOutputDevice, &device), kOrvixOk);
+        return device;
+    };
+    EXPECT_EQ(outputDeviceAt(32000, "Third"), 0U);
+    EXPECT_EQ(outputDeviceAt(44100, "Fourth"), 1U);
+    orvixDestroy(engine);
 }
 
 TEST_F(FileControls, AFolderThatCannotBeNarrowedWorksAndNoFolderOpensNothing) {

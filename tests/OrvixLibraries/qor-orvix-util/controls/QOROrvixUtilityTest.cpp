@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <map>
+#include <tuple>
 
 #include "OrvixLibraries/qor-orvix-util/host_fixture.h"
 #include "qor-orvix-util/controls/ControlConversion.h"
@@ -50,17 +51,17 @@ TEST_F(OrvixUtility, AValueOfTheWrongKindOrOutOfRangeChangesNothing) {
         const char* name;
         QORTechValue value;
         int32_t result;
-    } cases[] = {{"Blob File", QORTechValue(0x41), kTechInvalid}, {"Headphone Name", QORTechValue(1.0F), kTechInvalid},
-                 {"AEQ Enable", QORTechValue(""), kTechInvalid},  {"SUBLM Input Gain", QORTechValue(""), kTechInvalid},
-                 {"HPF Freq", QORTechValue("100"), kTechInvalid}, {"HPF Freq", QORTechValue(100.0F), kTechOk},
-                 {"AMBI Enable", QORTechValue(1.0F), kTechOk},    {"Room Index", QORTechValue(5), kTechOk},
-                 {"Master Volume", QORTechValue(NAN), kTechOk},   {"SUBLM Dynamics", QORTechValue(NAN), kTechOk}};
+    } cases[] = {{"Blob File", QORTechValue(0x41), -999},       {"Headphone Name", QORTechValue(1.0F), -999},
+                 {"AEQ Enable", QORTechValue(""), -999},        {"SUBLM Input Gain", QORTechValue(""), -999},
+                 {"HPF Freq", QORTechValue("100"), -999},       {"HPF Freq", QORTechValue(100.0F), kTechOk},
+                 {"AMBI Enable", QORTechValue(1.0F), kTechOk},  {"Room Index", QORTechValue(5), kTechOk},
+                 {"Master Volume", QORTechValue(NAN), kTechOk}, {"SUBLM Dynamics", QORTechValue(NAN), kTechOk}};
     for (const auto& c : cases) {
         const std::vector<uint8_t> before = Get(c.name);
         EXPECT_EQ(Set(c.name, c.value), c.result) << c.name;
         EXPECT_EQ(Get(c.name), before) << c.name;
     }
-    EXPECT_EQ(Set("No such row", QORTechValue(0)), kTechBadIndex);
+    EXPECT_EQ(Set("No such row", QORTechValue(0)), -1000);
 }
 
 TEST_F(OrvixUtility, ASwitchKeepsAFloatZeroAsTheInteger) {
@@ -129,8 +130,8 @@ TEST_F(OrvixUtility, KeepsTheShortNamesOfItsControlsAndValues) {
     for (uint32_t row = 0; row < utility.GetControlCount(); ++row) {
         QORTechValue engineName;
         QORTechValue shortName;
-        ASSERT_EQ(utility.GetControlInfo(row, kFieldEngineName, &engineName), kTechOk);
-        ASSERT_EQ(utility.GetControlInfo(row, kFieldName, &shortName), kTechOk);
+        ASSERT_EQ(utility.GetControlInfo(row, 1, &engineName), kTechOk);
+        ASSERT_EQ(utility.GetControlInfo(row, 0, &shortName), kTechOk);
         const std::string control = engineName.Text();
         const auto named = differing.find(control);
         const std::string expected = named != differing.end()        ? named->second
@@ -146,12 +147,15 @@ TEST_F(OrvixUtility, KeepsTheShortNamesOfItsControlsAndValues) {
 }
 
 TEST_F(OrvixUtility, OffersTheStepsOfItsControlsToUserInterfaces) {
-    const std::pair<const char*, int32_t> steps[] = {
-        {"HPF Order", 2}, {"MBHL low cross", 20}, {"MBHL Mid cross", 200}, {"HPF Freq", 1}, {"VAEQ Volume", 1}};
-    for (const auto& [name, step] : steps) {
+    // Fields by their numbers, as the other library asks: 2 the kind of row, 3 the index, 6 the step, 8 the values.
+    const std::tuple<const char*, uint32_t, int32_t> fields[] = {
+        {"HPF Order", 6, 2},   {"MBHL low cross", 6, 20}, {"MBHL Mid cross", 6, 200}, {"HPF Freq", 6, 1},
+        {"VAEQ Volume", 6, 1}, {"Master Volume", 2, 4},   {"Bypass Enable", 2, 1},    {"Blob File", 2, 8},
+        {"Stereo Mode", 2, 0}, {"Stereo Mode", 8, 4},     {"Content Mode", 8, 9},     {"Room Index", 3, 0}};
+    for (const auto& [name, field, expected] : fields) {
         QORTechValue value;
-        ASSERT_EQ(utility.GetControlInfo(RowOf(name), kFieldStep, &value), kTechOk);
-        EXPECT_EQ(value.Integer(), step) << name;
+        ASSERT_EQ(utility.GetControlInfo(RowOf(name), field, &value), 0) << name;
+        EXPECT_EQ(value.Integer(), expected) << name << " field " << field;
     }
 }
 
@@ -189,19 +193,19 @@ TEST_F(OrvixUtility, DescribesTheEngine) {
     const char* engineBuildText = nullptr;
     ASSERT_EQ(orvixGetParam(engine, kOrvixParamBuildInfo, &engineBuildText), kOrvixOk);
     const QOROrvixUtility later(&engine, "SFX");
-    const auto text = [&](QORTechInfoId id) {
+    const auto text = [&](uint32_t id) {
         QORTechValue value;
         return later.GetTechInfo(id, &value) ? std::string(value.Text()) : "absent";
     };
-    EXPECT_EQ(text(kTechInfoBuildText), std::string(engineBuildText).substr(0, 255));
-    EXPECT_GT(text(kTechInfoBuildText).size(), std::string("2.0.19.0").size());
+    EXPECT_EQ(text(2), std::string(engineBuildText).substr(0, 255));
+    EXPECT_GT(text(2).size(), std::string("2.0.19.0").size());
     const auto number = [&](uint32_t id) {
         QORTechValue value;
         return later.GetTechInfo(id, &value) ? value.Integer() : -1;
     };
-    EXPECT_EQ(text(kTechInfoName), "QOR Orvix");
-    EXPECT_EQ(text(kTechInfoShortName), "Orvix");
-    EXPECT_EQ(text(kTechInfoVersionText), "2.0.19.0");
+    EXPECT_EQ(text(0), "QOR Orvix");
+    EXPECT_EQ(text(1), "Orvix");
+    EXPECT_EQ(text(3), "2.0.19.0");
     EXPECT_EQ((std::vector{number(4), number(5), number(6), number(7), number(8), number(9), number(10), number(11)}),
               (std::vector{8, 2, -1, 0, 1, 1024, 1, 76}));
 }
@@ -219,10 +223,12 @@ TEST_F(OrvixUtility, SupportsPlanarFloatBlocksOfUpTo1024Frames) {
         const QORAudioBuffer output = {2, frames, out, nullptr};
         return utility.IsFormatSupported(&input, &output, 0);
     };
-    EXPECT_EQ(check(1024, {32, 1, 1}, {32, 1, 1}), kTechOk);
-    EXPECT_EQ(check(1025, {32, 1, 1}, {32, 1, 1}), kTechInvalid);
-    EXPECT_EQ(check(1024, {32, 1, 1}, {32, 1, 0}), kTechInvalid);
-    EXPECT_EQ(check(1024, {16, 0, 1}, {16, 0, 1}), kTechInvalid);
+    EXPECT_EQ(check(1024, {32, 1, 1}, {32, 1, 1}), 0);
+    EXPECT_EQ(check(1025, {32, 1, 1}, {32, 1, 1}), -999);
+    EXPECT_EQ(check(1024, {32, 1, 1}, {32, 1, 0}), -999);
+    EXPECT_EQ(check(1024, {32, 1, 1}, {32, 0, 1}), -999);
+    EXPECT_EQ(check(1024, {32, 1, 1}, {16, 1, 1}), -999);
+    EXPECT_EQ(check(1024, {16, 0, 1}, {16, 0, 1}), -999);
 
     uint32_t rate = 0;
     EXPECT_TRUE(utility.GetSampleRate(5, &rate));

@@ -76,12 +76,12 @@ TEST(TechUtility, TellsAMissingFieldFromAnIndexBeyondTheControls) {
     QORTechValue value(7);
     QORTechValueName name;
     bool changed = true;
-    EXPECT_EQ(technology.GetControlInfo(0, 9, &value), kTechInvalid);
-    EXPECT_EQ(technology.GetControlInfo(3, kFieldName, &value), kTechBadIndex);
-    EXPECT_EQ(technology.GetControlValueName(0, -1, &name), kTechInvalid);
-    EXPECT_EQ(technology.GetControlValueName(0, 3, &name), kTechInvalid);
-    EXPECT_EQ(technology.GetControl(-1, &value), kTechBadIndex);
-    EXPECT_EQ(technology.SetControl(200, &value, &changed), kTechBadIndex);
+    EXPECT_EQ(technology.GetControlInfo(0, 9, &value), -999);
+    EXPECT_EQ(technology.GetControlInfo(3, 0, &value), -1000);
+    EXPECT_EQ(technology.GetControlValueName(0, -1, &name), -999);
+    EXPECT_EQ(technology.GetControlValueName(0, 3, &name), -999);
+    EXPECT_EQ(technology.GetControl(-1, &value), -1000);
+    EXPECT_EQ(technology.SetControl(200, &value, &changed), -1000);
     EXPECT_FALSE(technology.GetTechInfo(6, &value));
     EXPECT_FALSE(changed);
     EXPECT_EQ(value.Integer(), 7);
@@ -180,10 +180,11 @@ TEST(TechWrapper, AFloatControlCountsInItsSteps) {
 TEST(TechWrapper, ReadsVersionsAndNumbersFromTheTechInfo) {
     Technology technology;
     technology.SetTechInfo(
-        {.buildText = "3.1.2.9 (build)", .versionText = "v2.0", .infoValue8 = 512, .infoValue11 = 9});
+        {.buildText = "3.0.300.9 (build)", .versionText = "v2.0", .infoValue8 = 512, .infoValue11 = 9});
     Wrapper wrapper;
     wrapper.SetUtility(&technology);
-    EXPECT_EQ(wrapper.GetLibraryVersion(), 0x03010209U);
+    // A part above 255 is not cut to eight bits: 300 is 0x12C, and its high bit lands in the part before it.
+    EXPECT_EQ(wrapper.GetLibraryVersion(), 0x03012C09U);
     EXPECT_EQ(wrapper.GetTechVersion(), 0U);
     EXPECT_EQ(wrapper.GetMaxFrameCount(), 512U);
     EXPECT_EQ(wrapper.GetTechInfoValue11(), 9U);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "qor-orvix-util/controls/QORTechRangedValue.h"
 #include "qor-orvix-util/tuning/HearingTest.h"
 
 namespace {
@@ -20,6 +21,20 @@ TEST(LevelRange, MapsBetweenLimitedBoundsUnlessTheyCross) {
         range.SetUpper(c.upper);
         EXPECT_FLOAT_EQ(range.Map(c.level), c.mapped) << c.lower << " to " << c.upper;
     }
+}
+
+TEST(LevelRange, AValueThatIsNoFloatMovesNeitherABoundNorTheLevel) {
+    QORTechRangedValue level;
+    level.SetInput(QORTechValue(0.5F));
+    level.SetUpper(QORTechValue(0.8F));
+    level.SetUpper(QORTechValue(0));
+    level.SetLower(QORTechValue(1));
+    EXPECT_FLOAT_EQ(level.Result(), 0.4F);
+    level.SetInput(QORTechValue(1));
+    EXPECT_FLOAT_EQ(level.Result(), 0.4F);
+    // The last float input is not kept either: a bound now maps nothing.
+    level.SetLower(QORTechValue(0.2F));
+    EXPECT_FLOAT_EQ(level.Result(), 0.4F);
 }
 
 TEST(ToneSettings, AddsTrebleToTheBandsThatAreSwitchedOn) {
