@@ -173,7 +173,7 @@ TEST_F(FileControls, ANewHeadphoneNameLoadsTheRegistrysTuningAndNeverAFile) {
     StoreInRegistry(L"qor_orvix_44k", RawValue::Binary(BytesOf(HeadphoneTuning(44))));
     EXPECT_EQ(markAfter("First", true), 0);
     EXPECT_EQ(markAfter("First", false), 0);
-    EXPECT_EQ(markAfter("Second", false), 44);
+    EXPECT_EQ(markAfter("First 2", false), 44);
 
     // A rate of neither family, which only the utility itself takes, loads nothing.
     OrvixInstance* engine = nullptr;

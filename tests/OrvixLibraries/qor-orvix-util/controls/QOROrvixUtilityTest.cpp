@@ -147,11 +147,27 @@ TEST_F(OrvixUtility, KeepsTheShortNamesOfItsControlsAndValues) {
 }
 
 TEST_F(OrvixUtility, OffersTheStepsOfItsControlsToUserInterfaces) {
-    // Fields by their numbers, as the other library asks: 2 the kind of row, 3 the index, 6 the step, 8 the values.
+    // Fields by their numbers, as the other library asks: 6 the step. Whole-number steps are 1 but for three rows.
+    const std::map<std::string, int32_t> largerSteps = {
+        {"HPF Order", 2}, {"MBHL low cross", 20}, {"MBHL Mid cross", 200}};
+    size_t wholeSteps = 0;
+    for (uint32_t row = 0; row < utility.GetControlCount(); ++row) {
+        QORTechValue name;
+        QORTechValue step;
+        ASSERT_EQ(utility.GetControlInfo(row, 0, &name), 0);
+        ASSERT_EQ(utility.GetControlInfo(row, 6, &step), 0);
+        if (step.IsInteger()) {
+            const auto larger = largerSteps.find(name.Text());
+            EXPECT_EQ(step.Integer(), larger != largerSteps.end() ? larger->second : 1) << name.Text();
+            ++wholeSteps;
+        }
+    }
+    EXPECT_EQ(wholeSteps, 59U);
+
+    // 2 the kind of row, 3 the index, 8 the number of values.
     const std::tuple<const char*, uint32_t, int32_t> fields[] = {
-        {"HPF Order", 6, 2},   {"MBHL low cross", 6, 20}, {"MBHL Mid cross", 6, 200}, {"HPF Freq", 6, 1},
-        {"VAEQ Volume", 6, 1}, {"Master Volume", 2, 4},   {"Bypass Enable", 2, 1},    {"Blob File", 2, 8},
-        {"Stereo Mode", 2, 0}, {"Stereo Mode", 8, 4},     {"Content Mode", 8, 9},     {"Room Index", 3, 0}};
+        {"Master Volume", 2, 4}, {"Bypass Enable", 2, 1}, {"Blob File", 2, 8}, {"Stereo Mode", 2, 0},
+        {"Stereo Mode", 8, 4},   {"Content Mode", 8, 9},  {"Room Index", 3, 0}};
     for (const auto& [name, field, expected] : fields) {
         QORTechValue value;
         ASSERT_EQ(utility.GetControlInfo(RowOf(name), field, &value), 0) << name;
@@ -234,6 +250,23 @@ TEST_F(OrvixUtility, SupportsPlanarFloatBlocksOfUpTo1024Frames) {
     EXPECT_TRUE(utility.GetSampleRate(5, &rate));
     EXPECT_FALSE(utility.GetSampleRate(6, &rate) || utility.GetSampleRate(-1, &rate));
     EXPECT_EQ(rate, 192000U);
+    std::vector<uint32_t> rates;
+    for (int32_t k = 0; utility.GetSampleRate(k, &rate); ++k) {
+        rates.push_back(rate);
+    }
+    EXPECT_EQ(rates, (std::vector<uint32_t>{44100, 48000, 88200, 96000, 176400, 192000}));
+}
+
+// The wrapper writes the rate itself; any other owner of a utility gives it with SetSampleRate.
+TEST_F(OrvixUtility, ARateGivenToTheUtilityChoosesTheDesignRate) {
+    bool changed = false;
+    ASSERT_EQ(utility.SetSampleRate(88200, &changed), 0);
+    Set("HPF Order", QORTechValue(2));
+    std::vector<uint8_t> bytes;
+    utility.ExportTuningBlob(bytes);
+    OrvixTuningBlob blob;
+    std::memcpy(&blob, bytes.data(), sizeof(blob));
+    EXPECT_EQ(BytesOf(blob.tuning.blocks.hpf), BytesOf(*DesignHighPassRecord(60, 2, 44100)));
 }
 
 TEST_F(OrvixUtility, WithoutAnEngineItStillStoresControls) {

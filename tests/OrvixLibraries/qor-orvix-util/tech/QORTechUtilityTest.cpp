@@ -180,11 +180,12 @@ TEST(TechWrapper, AFloatControlCountsInItsSteps) {
 TEST(TechWrapper, ReadsVersionsAndNumbersFromTheTechInfo) {
     Technology technology;
     technology.SetTechInfo(
-        {.buildText = "3.0.300.9 (build)", .versionText = "v2.0", .infoValue8 = 512, .infoValue11 = 9});
+        {.buildText = "3.1.300.256 (build)", .versionText = "v2.0", .infoValue8 = 512, .infoValue11 = 9});
     Wrapper wrapper;
     wrapper.SetUtility(&technology);
-    // A part above 255 is not cut to eight bits: 300 is 0x12C, and its high bit lands in the part before it.
-    EXPECT_EQ(wrapper.GetLibraryVersion(), 0x03012C09U);
+    // Parts above 255 are not cut to eight bits, and their high bits are or-ed into the part before them: 300 is
+    // 0x12C and meets the 1, 256 is 0x100 and lands beside the 0x2C.
+    EXPECT_EQ(wrapper.GetLibraryVersion(), 0x03012D00U);
     EXPECT_EQ(wrapper.GetTechVersion(), 0U);
     EXPECT_EQ(wrapper.GetMaxFrameCount(), 512U);
     EXPECT_EQ(wrapper.GetTechInfoValue11(), 9U);

@@ -28,7 +28,7 @@ TEST(LevelRange, AValueThatIsNoFloatMovesNeitherABoundNorTheLevel) {
     level.SetInput(QORTechValue(0.5F));
     level.SetUpper(QORTechValue(0.8F));
     level.SetUpper(QORTechValue(0));
-    level.SetLower(QORTechValue(1));
+    level.SetLower(QORTechValue(0x3F000000));  // The bits of the float 0.5.
     EXPECT_FLOAT_EQ(level.Result(), 0.4F);
     level.SetInput(QORTechValue(1));
     EXPECT_FLOAT_EQ(level.Result(), 0.4F);
