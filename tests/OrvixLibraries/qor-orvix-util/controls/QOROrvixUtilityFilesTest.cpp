@@ -130,6 +130,12 @@ TEST_F(FileControls, TheCrosstalkTuningIsThe1056BytesFromOffset768) {
     std::memcpy(&file[768], &record, sizeof(record));
 
     EXPECT_EQ(BytesOf(Host().SetText("CTC Blob", Write("ctc.bin", file)).Blocks().ambiDevice), BytesOf(record));
+
+    // A file of 1000 bytes gives bytes 768 to 999, then zeros.
+    file.resize(1000);
+    Bytes expected(file.begin() + 768, file.end());
+    expected.resize(sizeof(record));
+    EXPECT_EQ(BytesOf(Host().SetText("CTC Blob", Write("ctc-short.bin", file)).Blocks().ambiDevice), expected);
 }
 
 TEST_F(FileControls, TheRegistrysHeadphoneTuningWinsOnlyWithoutCapxAndOnlyUntilTheNextExport) {

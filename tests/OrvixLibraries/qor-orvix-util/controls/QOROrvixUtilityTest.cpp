@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <map>
+#include <set>
 #include <tuple>
 
 #include "OrvixLibraries/qor-orvix-util/host_fixture.h"
@@ -146,16 +147,42 @@ TEST_F(OrvixUtility, KeepsTheShortNamesOfItsControlsAndValues) {
     EXPECT_EQ(listsSeen, lists.size());
 }
 
-TEST_F(OrvixUtility, OffersTheStepsOfItsControlsToUserInterfaces) {
-    // Fields by their numbers, as the other library asks: 6 the step. Whole-number steps are 1 but for three rows.
+TEST_F(OrvixUtility, DescribesItsControlsByNumberedFields) {
+    // Fields by their numbers, as the other library asks: 2 the kind of row, 6 the step. Whole-number steps are 1
+    // but for three rows; the rows in tenths are the levels in dB, 4; the first 13 rows are texts, 8.
     const std::map<std::string, int32_t> largerSteps = {
         {"HPF Order", 2}, {"MBHL low cross", 20}, {"MBHL Mid cross", 200}};
+    const std::set<std::string> switches = {"Bypass Enable",
+                                            "GEQ Enable",
+                                            "Treble Enable",
+                                            "LC Enable",
+                                            "AMBI Enable",
+                                            "Pre DownMixer Enable",
+                                            "Dc Cut Enable",
+                                            "HPF Enable",
+                                            "AMBI Device Enable",
+                                            "VAEQ MV DOWNSTREAM FLAG",
+                                            "SUBLM Enable",
+                                            "DE Enable",
+                                            "PEREQ MV DOWNSTREAM FLAG",
+                                            "GEQ Band Type",
+                                            "MBHL Enable",
+                                            "MBHL AC Enable",
+                                            "MBHL Distortion Preventable",
+                                            "AEQ Enable"};
     size_t wholeSteps = 0;
+    size_t switchesSeen = 0;
     for (uint32_t row = 0; row < utility.GetControlCount(); ++row) {
         QORTechValue name;
         QORTechValue step;
+        QORTechValue type;
         ASSERT_EQ(utility.GetControlInfo(row, 0, &name), 0);
         ASSERT_EQ(utility.GetControlInfo(row, 6, &step), 0);
+        ASSERT_EQ(utility.GetControlInfo(row, 2, &type), 0);
+        const bool isSwitch = switches.contains(name.Text());
+        switchesSeen += isSwitch ? 1 : 0;
+        const int32_t expectedType = row < 13 ? 8 : isSwitch ? 1 : step.IsFloat() && step.Float() == 0.1F ? 4 : 0;
+        EXPECT_EQ(type.Integer(), expectedType) << name.Text();
         if (step.IsInteger()) {
             const auto larger = largerSteps.find(name.Text());
             EXPECT_EQ(step.Integer(), larger != largerSteps.end() ? larger->second : 1) << name.Text();
@@ -163,11 +190,11 @@ TEST_F(OrvixUtility, OffersTheStepsOfItsControlsToUserInterfaces) {
         }
     }
     EXPECT_EQ(wholeSteps, 59U);
+    EXPECT_EQ(switchesSeen, switches.size());
 
-    // 2 the kind of row, 3 the index, 8 the number of values.
+    // 3 the index, 8 the number of values.
     const std::tuple<const char*, uint32_t, int32_t> fields[] = {
-        {"Master Volume", 2, 4}, {"Bypass Enable", 2, 1}, {"Blob File", 2, 8}, {"Stereo Mode", 2, 0},
-        {"Stereo Mode", 8, 4},   {"Content Mode", 8, 9},  {"Room Index", 3, 0}};
+        {"Stereo Mode", 8, 4}, {"Content Mode", 8, 9}, {"Blob File", 8, 0}, {"Room Index", 3, 0}};
     for (const auto& [name, field, expected] : fields) {
         QORTechValue value;
         ASSERT_EQ(utility.GetControlInfo(RowOf(name), field, &value), 0) << name;
@@ -198,10 +225,18 @@ TEST_F(OrvixUtility, TheFiveBandEqIsSetButLeftOutOfTheExport) {
     const uint32_t on = 1;
     ASSERT_EQ(orvixSetParam(engine, kOrvixParamGeq5Enable, &on), kOrvixOk);
 
+    // With the graphic EQ and the treble off, the export switches the ten bands off and leaves their gains as they are.
+    const int16_t imported = 728;
+    ASSERT_EQ(orvixSetParam(engine, kOrvixParamGeqBand0 + 9, &imported), kOrvixOk);
+
     std::vector<uint8_t> blob;
     utility.ExportTuningBlob(blob);
     EXPECT_EQ(Parameter(kOrvixParamGeqBandType), 0);
     EXPECT_EQ(Parameter(kOrvixParamGeq5Enable), 0);
+    EXPECT_EQ(Parameter(kOrvixParamGeqEnable), 0);
+    int16_t band9 = 0;
+    EXPECT_EQ(orvixGetParam(engine, kOrvixParamGeqBand0 + 9, &band9), kOrvixOk);
+    EXPECT_EQ(band9, 728);
 }
 
 TEST_F(OrvixUtility, DescribesTheEngine) {
