@@ -4,6 +4,7 @@
 
 #include <bit>
 #include <cmath>
+#include <numbers>
 
 #include "OrvixLibraries/qor-orvix-util/filter_design/fixed_response.h"
 #include "qor-orvix-util/filter_design/records.h"
@@ -99,6 +100,47 @@ TEST(Sublume, TheBoostGainFollowsTheVoicingCurves) {
         const SublumeInputs inputs = {size, level, 0.5F, 0.8F, 48000, 1000.0F / size, 500, 175, 1.5F};
         ASSERT_EQ(ComputeSublumeFilterParams(inputs, design), kDesignOk);
         EXPECT_NEAR(BoostGainOf(design.boost1) / ExpectedBoostGain(size, level), 1, 2e-5) << size << " " << level;
+    }
+}
+
+// Both sides of every step of the boost's width, which follows the effective size S × k, and of the shelf's factor,
+// which follows S. Expected figures from the voicing's tables; the sections give them back in double precision.
+TEST(Sublume, TheBoostWidthAndTheShelfGainStepWhereTheirTablesDo) {
+    const auto effectiveSize = [](int32_t size) {
+        const float s = static_cast<float>(size);
+        return s * (s * 0.00033211955F + 0.7368902F);
+    };
+    const auto expectedWidth = [](double effective) {
+        return effective < 100 ? 2.1 : effective < 200 ? 1.2 : effective < 300 ? 1.35 : effective < 400 ? 1.55 : 1.7;
+    };
+    const auto expectedShelfFactor = [](int32_t size) {
+        return size <= 60    ? 1.377
+               : size <= 100 ? 1.262
+               : size <= 200 ? 1.187
+               : size <= 300 ? 1.04
+               : size <= 400 ? 0.972
+               : size <= 500 ? 0.9826
+                             : 1.07;
+    };
+    constexpr float kLevel = 0.5F;  // Far enough above 0.33 for the full boost factor, which widens the boost by 1.125.
+    constexpr float kExtendedBass = 0.8F;
+    const double x = kLevel + 1.0;
+    const double poly = (x * 0.22138274) * x - x * 0.0067901528 + 1.1869731;
+    for (const int32_t size :
+         {60, 61, 100, 101, 128, 129, 200, 201, 244, 245, 300, 301, 351, 352, 400, 401, 451, 452, 500, 501}) {
+        SublumeFloatDesign design{};
+        const SublumeInputs inputs = {size, kLevel, 0.5F, kExtendedBass, 48000, 1000.0F / size, 500, 175, 1.5F};
+        ASSERT_EQ(ComputeSublumeFilterParams(inputs, design), kDesignOk);
+
+        const double h = (double{design.boost1[0]} + design.boost1[2]) / 2;
+        const double width = 2 * std::atan(1 / h - 1);
+        const double effective = effectiveSize(size);
+        const double scale = 2 * std::numbers::pi * effective / 48000 * (kExtendedBass * 0.5 + 0.5) * 1.125;
+        EXPECT_NEAR(width / scale / expectedWidth(effective), 1, 1e-4) << size;
+
+        const auto& shelf = design.shelf;
+        const double shelfGain = (double{shelf[0]} - shelf[1]) / (1 + double{shelf[2]});
+        EXPECT_NEAR(shelfGain / (poly * expectedShelfFactor(size) * x), 1, 1e-5) << size;
     }
 }
 
