@@ -207,6 +207,13 @@ TEST(TechWrapper, CutsLongTexts) {
     wrapper.SetControlEnum("T-Text", text.c_str());
     EXPECT_EQ(technology.values[2].Text(), text.substr(0, 254));
     EXPECT_EQ(QORTechValue(text.c_str()).Text(), text.substr(0, 255));
+
+    // A text has no number: one is neither set nor read, though the read succeeds.
+    EXPECT_FALSE(wrapper.SetControlValue("T-Text", 5));
+    uint32_t number = 7;
+    EXPECT_TRUE(wrapper.GetControlValue("T-Text", &number));
+    EXPECT_EQ(number, 7U);
+    EXPECT_EQ(technology.values[2].Text(), text.substr(0, 254));
 }
 
 TEST(TechWrapper, CopiesMonoAndShowsStereoToTheUtility) {
