@@ -80,7 +80,7 @@ HRESULT ReadOperatingMode(IQOROperatingMode* mode, const char* errorTrace, DspMo
             result = status;
         }
     }
-    return controls.empty() ? result : S_OK;
+    return result;
 }
 
 std::optional<QORDspControlMap> LoadDefaultDspMode(const std::wstring& path) {

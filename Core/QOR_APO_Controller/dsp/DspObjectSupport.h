@@ -24,7 +24,8 @@ struct DspModeFlags {
 };
 
 /// Reads the flags and the public controls of `mode`. A control that cannot be read is left out, and an exception on
-/// the way is traced with `errorTrace`. Fails only when that leaves no control at all.
+/// the way is traced with `errorTrace`. Answers the failure of the enumerator, else that of the last control that
+/// could not be read, else S_OK.
 HRESULT ReadOperatingMode(IQOROperatingMode* mode, const char* errorTrace, DspModeFlags& flags,
                           QORVEKValueList& controls);
 

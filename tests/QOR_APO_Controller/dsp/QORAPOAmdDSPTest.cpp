@@ -83,12 +83,18 @@ TEST(AmdDsp, BypassesWhenTheModeOrTheClientSaysSo) {
                                           {{}, {.efxChainExists = 0}}}) {
         EXPECT_EQ(client.WriteMode(client.dsp, client.FullMode(controls), flags), S_OK);
         EXPECT_EQ(bypassAndMask(), bypassed);
+        // The DSP answers a reserved word that only the enable writes clear.
+        const auto reserveWord = [&] { client.driver.SetBlock(0, Patched(client.driver.Block(0), {{4, 7}})); };
+        reserveWord();
         EXPECT_EQ(client.dsp->put_APOEnable(5, 1), S_OK);
         EXPECT_EQ(bypassAndMask(), std::pair(0, 31));
         EXPECT_EQ(client.driver.Word(0, 12), 8388607);
+        EXPECT_EQ(client.driver.Word(0, 4), 0);
         // A single MBHL write bypasses only for a mode without an EFX chain, not for one that was switched off.
+        reserveWord();
         EXPECT_EQ(client.Put(client.dsp, {"EFX:Orvix-MBHL Enable", 1}), S_OK);
         EXPECT_EQ(bypassAndMask(), flags.efxChainExists == 0 ? bypassed : std::pair(0, 31));
+        EXPECT_EQ(client.driver.Word(0, 4), flags.efxChainExists == 0 ? 0 : 7);
     }
     client.dsp->put_APOEnable(1, 1);
     EXPECT_EQ(client.dsp->put_APOEnable(0, 1), S_OK);
@@ -142,7 +148,7 @@ TEST(AmdDsp, APushStopsWhereItMust) {
     EXPECT_EQ(client.driver.TakeOrder(), "r0 r0 r0 r0 r0");
 }
 
-TEST(AmdDsp, WithoutADspEveryCallFails) {
+TEST(AmdDsp, WithoutADspEveryCallButAModeFails) {
     DspClient client;
     SimulatedAmdDsp& driver = AddAmdDsp(client.machine, client.endpoint);
     driver.present = false;
@@ -154,11 +160,15 @@ TEST(AmdDsp, WithoutADspEveryCallFails) {
     ASSERT_EQ(CQORAPOAmdDSP::CreateInstance(&dsp), S_OK);
     UniqueBstr text;
     UniqueVariant value;
-    for (const HRESULT result :
-         {client.WriteMode(dsp, client.FullMode()), client.Put(dsp, {"EFX:Orvix-MBHL Enable", 1}),
-          dsp->put_APOEnable(1, 1), dsp->get_Property(nullptr, 0, &value), dsp->get_AmdDSPVersion(text.Put())}) {
+    for (const HRESULT result : {client.Put(dsp, {"EFX:Orvix-MBHL Enable", 1}), dsp->put_APOEnable(1, 1),
+                                 dsp->get_Property(nullptr, 0, &value), dsp->get_AmdDSPVersion(text.Put())}) {
         EXPECT_EQ(result, E_FAIL);
     }
+    // A mode is taken without a DSP; only a control that could not be read makes it fail.
+    EXPECT_EQ(client.WriteMode(dsp, client.FullMode()), S_OK);
+    client.machine.faults.Fail("Control::get_StrValue", E_ACCESSDENIED);
+    EXPECT_EQ(client.WriteMode(dsp, client.FullMode()), E_ACCESSDENIED);
+    client.machine.faults.Reset();
     EXPECT_EQ(client.WriteFile(dsp, client.FullMode()), E_NOTIMPL);
     for (const HRESULT result : {dsp->WriteControls(nullptr, nullptr, 0), dsp->ProcessConfigFile(nullptr, nullptr, 0),
                                  dsp->get_Property(nullptr, 0, nullptr), dsp->get_AmdDSPVersion(nullptr),

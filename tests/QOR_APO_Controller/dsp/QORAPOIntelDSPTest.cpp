@@ -429,7 +429,7 @@ TEST(IntelDsp, AModuleWithoutANameGivesNoModuleInfo) {
     EXPECT_EQ(name.Get(), nullptr);
 }
 
-TEST(IntelDsp, WithoutADspEveryCallFailsAndSetsNoEvent) {
+TEST(IntelDsp, WithoutADspEveryCallButAModeFails) {
     IntelClient client({});
     client.driver.apiVersion = 0;
     EXPECT_EQ(CQORAPOIntelDSP::CreateForEndpoint(client.endpoint.id, &client.dsp), E_NOTIMPL);
@@ -443,13 +443,21 @@ TEST(IntelDsp, WithoutADspEveryCallFailsAndSetsNoEvent) {
     unsigned char byte = 0;
     BSTR text = nullptr;
     UniqueVariant value;
-    for (const HRESULT result :
-         {client.WriteMode(dsp, client.FullMode()), client.WriteMode(dsp, {}), client.WriteFile(dsp, client.FullMode()),
-          client.Put(dsp, {"EFX:Orvix-LC Enable", 1}), dsp->put_APOEnable(1, 1), dsp->get_Property(nullptr, 0, &value),
-          dsp->GetAPIVersion(&byte, &byte), dsp->GetModuleInfo(&text, &text), dsp->GetQORDSPVersion(&text),
-          dsp->SetPPModuleStatus(1, 1), dsp->ReadParameter19()}) {
+    for (const HRESULT result : {client.WriteFile(dsp, client.FullMode()), client.Put(dsp, {"EFX:Orvix-LC Enable", 1}),
+                                 dsp->put_APOEnable(1, 1), dsp->get_Property(nullptr, 0, &value),
+                                 dsp->GetAPIVersion(&byte, &byte), dsp->GetModuleInfo(&text, &text),
+                                 dsp->GetQORDSPVersion(&text), dsp->SetPPModuleStatus(1, 1), dsp->ReadParameter19()}) {
         EXPECT_EQ(result, E_FAIL);
     }
+    EXPECT_EQ(client.Seen(), "");
+    // A mode is taken without a DSP and announced; a control that could not be read makes it fail unannounced.
+    for (const Controls& mode : {client.FullMode(), Controls{}}) {
+        EXPECT_EQ(client.WriteMode(dsp, mode), S_OK);
+        EXPECT_EQ(client.Seen(), " !");
+    }
+    client.machine.faults.Fail("Control::get_StrValue", E_ACCESSDENIED);
+    EXPECT_EQ(client.WriteMode(dsp, client.FullMode()), E_ACCESSDENIED);
+    client.machine.faults.Reset();
     for (const HRESULT result :
          {dsp->WriteControls(nullptr, nullptr, 0), dsp->ProcessConfigFile(nullptr, &text, 0),
           dsp->get_Property(nullptr, 0, nullptr), dsp->GetAPIVersion(&byte, nullptr),

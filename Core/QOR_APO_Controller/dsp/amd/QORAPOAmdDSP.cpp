@@ -69,14 +69,14 @@ STDMETHODIMP CQORAPOAmdDSP::WriteControls(IQOROperatingMode* mode, BSTR /*techno
     }
     return RunGuardedStep(kWriteControlsTrace, E_ABORT, [&] {
         QORVEKValueList controls;
-        if (const HRESULT status = ReadOperatingMode(mode, kWriteControlsTrace, modeFlags, controls); FAILED(status)) {
-            return status;
-        }
-        if (state != AMD) {
-            return E_FAIL;
-        }
+        const HRESULT readResult = ReadOperatingMode(mode, kWriteControlsTrace, modeFlags, controls);
         if (controls.empty()) {
-            return S_OK;
+            return readResult;
+        }
+        // The mode replaces what was written before, also when there is no DSP to take it.
+        writtenControls.Clear();
+        if (state != AMD) {
+            return readResult;
         }
         writtenControls = std::move(controls);
         return SetControlParams({writtenControls.begin(), writtenControls.end()});

@@ -37,15 +37,20 @@ STDMETHODIMP CQORAPOIntelDSP::WriteControls(IQOROperatingMode* mode, BSTR /*tech
     }
     return RunGuardedStep(kWriteControlsTrace, E_ABORT, [&] {
         QORVEKValueList controls;
-        if (const HRESULT status = ReadOperatingMode(mode, kWriteControlsTrace, modeFlags, controls); FAILED(status)) {
-            return status;
-        }
-        if (!IsOpen()) {
-            return E_FAIL;
-        }
+        const HRESULT readResult = ReadOperatingMode(mode, kWriteControlsTrace, modeFlags, controls);
+        const auto answer = [&] {
+            if (readResult == S_OK) {
+                SignalChange();
+            }
+            return readResult;
+        };
         if (controls.empty()) {
-            SignalChange();
-            return S_OK;
+            return answer();
+        }
+        // The mode replaces what was written before, also when there is no DSP to take it.
+        writtenControls.Clear();
+        if (!IsOpen()) {
+            return answer();
         }
         writtenControls = std::move(controls);
         return PushMode({writtenControls.begin(), writtenControls.end()}, setDefault);
