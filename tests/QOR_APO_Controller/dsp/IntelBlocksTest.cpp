@@ -319,8 +319,9 @@ TEST(IntelBlocks, FiltersAreDesignedForThePlatformsRates) {
                    Efx("SUBLM Bass Max Level", 50), Efx("SUBLM HP Ratio", 50), Efx("SUBLM Extended Bass", 75)}));
     };
     EXPECT_EQ(bassFor(80), JoinBytes({BytesOf(bass)}));
-    EXPECT_FALSE(bassFor(0));
-    EXPECT_FALSE(bassFor(700));
+    // A refused design sends zeros.
+    EXPECT_EQ(bassFor(0), DspBytes(252));
+    EXPECT_EQ(bassFor(700), DspBytes(252));
     EXPECT_THROW(DesignSUBLMBlock(MapOf({Efx("SUBLM Bass Level", 50)})), QORAPOIntelDSP_Utils::IntelException);
 }
 

@@ -200,6 +200,10 @@ TEST(IntelDsp, ASingleWriteOnCmlChangesOnlyItsOwnFeature) {
     // A filter input of the bass leaves the bass fields as the DSP has them.
     client.driver.SetBlock(0, Patched(client.driver.Block(0), {{176, 0x30000000}, {180, 5}}));
     ExpectSingleWrites(client, {{{"EFX:Orvix-SUBLM Extended Bass", 20}, {}, "r0 w0 r0 w7"}});
+    // A speaker too large for the bass design replaces the bass filters with zeros.
+    ExpectSingleWrites(client,
+                       {{{"EFX:Orvix-SUBLM Speaker Custom Size", 700}, {{176, 0x40000000}, {180, 12}}, "r0 w0 r0 w7"}});
+    EXPECT_EQ(client.driver.Block(7), Bytes(252));
     EXPECT_EQ(client.dsp->put_APOEnable(1, 0), S_OK);
     EXPECT_EQ(client.Seen(), "r0 w0 w7 state=1");
     VARIANT real{};

@@ -87,7 +87,7 @@ void IntelBlockChannel::SetHPFControls(const QORDspControlMap& map) {
 }
 
 void IntelBlockChannel::SetSUBLMControls(const QORDspControlMap& map) {
-    RunOptionalStep(kDspErrorTrace, [&] { WriteIfDesigned(IsstDspParamId::kSublmFilters, DesignSUBLMBlock(map)); });
+    RunOptionalStep(kDspErrorTrace, [&] { Write(IsstDspParamId::kSublmFilters, DesignSUBLMBlock(map)); });
 }
 
 void IntelBlockChannel::SetActiveEQControls(const QORDspControlMap& map) {

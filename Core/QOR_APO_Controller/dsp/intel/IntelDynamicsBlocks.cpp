@@ -144,11 +144,13 @@ std::optional<DspBytes> DesignCrossoverBlock(const QORDspControlMap& map, bool d
     });
 }
 
-std::optional<DspBytes> DesignSUBLMBlock(const QORDspControlMap& map) {
+DspBytes DesignSUBLMBlock(const QORDspControlMap& map) {
     const float bassLevel = EffectiveLevel(kBassLevel, map, kRequired);
     const int32_t speakerSize = RequiredInteger(kSpeakerSize, map);
     const float extendedBass = static_cast<float>(RequiredInteger(kDspSublmExtendedBass, map)) / kPercent;
     const float hpRatio = static_cast<float>(RequiredInteger(kDspSublmHpRatio, map)) / kPercent;
-    return DesignForRates(
-        false, [&](uint32_t rate) { return DesignSublumeRecord(speakerSize, bassLevel, hpRatio, extendedBass, rate); });
+    // A refused design still sends a block, of zeros, so that the DSP does not keep the filters of the speaker before.
+    const OrvixSublmFilterBlob blob = DesignSublumeRecord(speakerSize, bassLevel, hpRatio, extendedBass, kDspRate48k)
+                                          .value_or(OrvixSublmFilterBlob{});
+    return JoinBytes({BytesOf(blob)});
 }

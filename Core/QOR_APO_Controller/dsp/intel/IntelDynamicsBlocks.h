@@ -69,8 +69,8 @@ static_assert(sizeof(IntelHPFBlock) == 84);
 static_assert(sizeof(IntelCrossoverBlock) == 96);
 static_assert(sizeof(OrvixSublmFilterBlob) == 252);
 
-/// Each answers the bytes to send, or nothing when the controls ask for a filter that does not exist. Each throws
-/// `IntelException` when one of its controls is missing.
+/// Each answers the bytes to send, the first two nothing when the controls ask for a filter that does not exist and
+/// the bass filters zeros then. Each throws `IntelException` when one of its controls is missing.
 std::optional<DspBytes> DesignHPFBlock(const QORDspControlMap& map, bool dualRate);
 std::optional<DspBytes> DesignCrossoverBlock(const QORDspControlMap& map, bool dualRate);
-std::optional<DspBytes> DesignSUBLMBlock(const QORDspControlMap& map);
+DspBytes DesignSUBLMBlock(const QORDspControlMap& map);
