@@ -57,6 +57,7 @@ TEST(AmdDsp, PushesAFileAModeAndSingleControlsFromEitherApartment) {
         EXPECT_EQ(client.Put(client.dsp, {"EFX:Orvix-GPEQ Blob 48k", "missing.bin"}), E_NOTIMPL);
         EXPECT_EQ(client.Put(client.dsp, {"EFX:Orvix-Master Volume", 0}), E_NOTIMPL);
         EXPECT_EQ(client.Put(client.dsp, {"ZIV4-OperatingMode-LastSetMode", 1}), S_OK);
+        EXPECT_EQ(client.Put(client.dsp, {"ZIV4-OperatingMode-LastSetMode2", 1}), E_NOTIMPL);
         EXPECT_EQ(driver.TakeOrder(), "w20 w21 w22 w23");
         EXPECT_EQ(driver.Word(20, 0), 1);
         EXPECT_EQ(driver.Word(20, 12), 5);
@@ -111,6 +112,7 @@ TEST(AmdDsp, APushStopsWhereItMust) {
     };
     const Case cases[] = {
         {{{"Orvix-Output Device", 1}}, "", 0, S_OK, "r0 w8 r8 w0 r0"},
+        {{{"Orvix-Output Device", -1}}, "", 0, S_OK, "r0 w8 r8 w0 r0"},
         {{{"EFX:Orvix-Bypass Gain", 20000}}, "", 0, E_FAIL, "r0"},
         {{}, "Dsp::r0", 0, E_ACCESSDENIED, "r0"},
         {{}, "Dsp::w8", 0, S_OK, "r0 w8 w20 w21 w22 w23 w0 r0"},

@@ -179,6 +179,9 @@ TEST(IntelDsp, ASingleWriteOnCmlChangesOnlyItsOwnFeature) {
                            {{"EFX:Orvix-AMBI Enable", "Enabled"}, {{52, 1}}},
                            {{"Orvix-Stereo Mode", 2}, {}, ""},
                            {{"ZIV4-OperatingMode-LastSetMode", 2}, {}, ""},
+                           // Only the exact names are ignored.
+                           {{"ZIV4-OperatingMode-LastSetMode2", 2}, {}},
+                           {{"EFX:Orvix-Stereo Mode", 2}, {}},
                            {{"EFX:Orvix-DE Enable", 1}, {{8, 1}}},
                            {{"EFX:Orvix-PEREQ Hearing Test", "5;6;7"}, {{264, 3}, {296, 5}, {300, 6}, {304, 7}}},
                            {{"EFX:Orvix-VAEQ MODE", 1}, {{72, 1}}},
@@ -358,6 +361,15 @@ TEST(IntelDsp, ADeviceIsConfiguredUntilItHasTakenTheBlockOnce) {
     EXPECT_TRUE(client.Open().ends_with("w0"));
     EXPECT_TRUE(client.Open().ends_with("w0"));
     EXPECT_FALSE(client.Open().ends_with("w0"));
+    // The same id in other letters is another device to the table.
+    std::wstring otherCase = client.endpoint.id;
+    for (wchar_t& letter : otherCase) {
+        letter = static_cast<wchar_t>(towlower(letter));
+    }
+    ASSERT_NE(otherCase, client.endpoint.id);
+    ComPtr<IQORAPOIntelDSP> second;
+    EXPECT_EQ(CQORAPOIntelDSP::CreateForEndpoint(otherCase, &second), S_OK);
+    EXPECT_TRUE(client.driver.TakeOrder().ends_with("w0"));
 
     std::wstring other = L"another device";
     EXPECT_EQ(client.dsp->put_dspDeviceId(other.data()), S_OK);
