@@ -29,6 +29,7 @@ TEST(AmdBlocks, OutputFields) {
                 [](const auto& map, auto& block) { EXPECT_TRUE(SetOutputControls(map, block)); }, {{{}, {{4, 0}}}});
     AmdSettings settings{};
     EXPECT_FALSE(SetOutputControls(MapOf({{"EFX:Orvix-Bypass Gain", 18001}}), settings));
+    EXPECT_FALSE(SetOutputControls(MapOf({{"EFX:Orvix-Bypass Gain", -18001}}), settings));
     EXPECT_FALSE(SetOutputControls(MapOf({{kVolume, INT32_MIN}}), settings));
 }
 

@@ -201,6 +201,8 @@ TEST(AmdDriverInterface, TakesTheFirstMatchingEndpointThatAnswers) {
     const auto addAmd = [&](const wchar_t* guid, DWORD state) -> SimulatedAmdDsp& {
         return AddAmdDsp(client.machine, client.machine.AddEndpoint({.guid = guid, .state = state}));
     };
+    // Its id differs from the wanted one in the wanted one's last character.
+    SimulatedAmdDsp& similar = addAmd(L"{abcdef00-0001-0000-0000-000000000005}", DEVICE_STATE_ACTIVE);
     SimulatedAmdDsp& gone = addAmd(L"{abcdef00-0000-0000-0000-000000000001}", DEVICE_STATE_NOTPRESENT);
     SimulatedAmdDsp& silent = addAmd(L"{abcdef00-0000-0000-0000-000000000002}", DEVICE_STATE_ACTIVE);
     SimulatedAmdDsp& first = addAmd(L"{abcdef00-0000-0000-0000-000000000003}", DEVICE_STATE_UNPLUGGED);
@@ -212,8 +214,9 @@ TEST(AmdDriverInterface, TakesTheFirstMatchingEndpointThatAnswers) {
     EXPECT_EQ(status, S_OK);
     EXPECT_TRUE(driver.SetParameter(status, AcpDspParamId::kActiveEq, Pattern(0, 4092)));
     EXPECT_FALSE(driver.SetParameter(status, AcpDspParamId::kActiveEq, Pattern(0, 4093)));
-    EXPECT_EQ(gone.TakeOrder() + "|" + silent.TakeOrder() + "|" + first.TakeOrder() + "|" + second.TakeOrder(),
-              "|probe|probe w20|");
+    EXPECT_EQ(similar.TakeOrder() + "|" + gone.TakeOrder() + "|" + silent.TakeOrder() + "|" + first.TakeOrder() + "|" +
+                  second.TakeOrder(),
+              "||probe|probe w20|");
 
     Bytes block;
     EXPECT_TRUE(driver.GetParameter(status, AcpDspParamId::kActiveEq, block));

@@ -157,6 +157,13 @@ TEST(IntelBlocks, FieldsAsTheDspAnsweredThemAreKeptWithinTheirLimits) {
                                                               {240, 0, INT16_MAX, 32767, 2},
                                                               {244, 0, 50, 0},
                                                               {248, 0, 50, 0}});
+    ExpectLimits<IntelEQModeBlock>(UpdateVolumeAwareEQ, {{0, 0, 3, 0},
+                                                         {4, 0, 1, 0},
+                                                         {12, 40, 100, 85},
+                                                         {16, 40, 100, 75},
+                                                         {20, -91, -31, -66},
+                                                         {88, 0, 2, 1},
+                                                         {92, 0, 18, 10}});
     ExpectLimits<IntelControlBlockCML>(UpdateAmbiControls,
                                        {{52, 0, 1, 0}, {56, 0, 32767, 32767}, {64, 0, 3, 0}, {68, 0, 1, 0}});
 }
@@ -173,6 +180,8 @@ TEST(IntelBlocks, GraphicEqAndTreble) {
                     {{Efx("Treble Enable", 1), Efx("Treble Level", 100), Efx("GEQ Band0 Gain", 60)},
                      {on, Half(22, 5786), Half(24, 7284), Half(26, 9170), Half(28, 9170)}},
                     {{Efx("Treble Enable", 1), Efx("Treble Level", 101)}, {on}},
+                    {{Efx("Treble Enable", 1), Efx("Treble Level", -1)}, {on}},
+                    {{Efx("GEQ Enable", 1), Efx("GEQ Band0 Gain", -151)}, {on}},
                     {{Efx("GEQ Enable", 1), Efx("GEQ Band0 Gain", -150), Efx("GEQ Band1 Gain", 151),
                       Efx("GEQ Band9 Gain", 150)},
                      {on, Half(10, 728), Half(28, 23034)}},
