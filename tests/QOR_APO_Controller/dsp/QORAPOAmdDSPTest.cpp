@@ -131,6 +131,11 @@ TEST(AmdDsp, APushStopsWhereItMust) {
     client.machine.faults.Reset();
     EXPECT_EQ(client.WriteMode(client.dsp, {{"", 1}}), S_OK);
     EXPECT_EQ(client.driver.TakeOrder(), "");
+    // A single write whose block is refused fails as such, whatever the driver answered.
+    client.machine.faults.Fail("Dsp::w0", E_ACCESSDENIED);
+    EXPECT_EQ(client.Put(client.dsp, {"EFX:Orvix-MBHL Enable", 1}), E_FAIL);
+    EXPECT_EQ(client.driver.TakeOrder(), "r0 w0");
+    client.machine.faults.Reset();
 
     UniqueBstr version;
     EXPECT_EQ(client.dsp->get_AmdDSPVersion(version.Put()), S_OK);
