@@ -296,6 +296,10 @@ TEST(IntelBlocks, FiltersAreDesignedForThePlatformsRates) {
     EXPECT_EQ(DesignHPFBlock(tooHigh, true), JoinBytes({BytesOf(highPass)}));
     EXPECT_EQ(DesignHPFBlock(tooHigh, false), JoinBytes({BytesOf(highPass).first(84)}));
     EXPECT_EQ(DesignHPFBlock(MapOf({Efx("HPF Order", 7), Efx("HPF Freq", 100)}), false), DspBytes(84));
+    int32_t highestOrder[21] = {6};
+    DesignButterworthFixedPoint(100, 6, 48000, 1, &highestOrder[1], scratch.data());
+    EXPECT_EQ(DesignHPFBlock(MapOf({Efx("HPF Order", 6), Efx("HPF Freq", 100)}), false),
+              JoinBytes({BytesOf(highestOrder)}));
     // 20 and 600 Hz are the ends of the range; 19 Hz is designed at 60 Hz.
     for (const auto& [asked, designed] : {std::pair(20, 20), {600, 600}, {19, 60}}) {
         int32_t words[21] = {2};
