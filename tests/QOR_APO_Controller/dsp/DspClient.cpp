@@ -79,10 +79,10 @@ std::filesystem::path InLibraryFolder(const std::string& name) {
     return GetModuleFolder(kModuleController) + NarrowToWide(name);
 }
 
-std::string WritePatternFile(size_t size) {
+std::string WritePatternFile(size_t size, size_t start = 0) {
     const std::string name = "48" + WideToNarrow(UniqueName()) + ".bin";
     std::ofstream(InLibraryFolder(name), std::ios::binary)
-        .write(reinterpret_cast<const char*>(Pattern(0, size).data()), size);
+        .write(reinterpret_cast<const char*>(Pattern(start, size).data()), size);
     return name;
 }
 
@@ -116,12 +116,14 @@ DspClient::DspClient(COINIT apartment)
     : machine(apartment),
       endpoint(AddEndpoint()),
       longFile(WritePatternFile(12000)),
-      shortFile(WritePatternFile(2000)) {}
+      shortFile(WritePatternFile(2000)),
+      otherFile(WritePatternFile(12000, kOtherFileStart)) {}
 
 DspClient::~DspClient() {
     std::error_code ignored;
     std::filesystem::remove(InLibraryFolder(longFile), ignored);
     std::filesystem::remove(InLibraryFolder(shortFile), ignored);
+    std::filesystem::remove(InLibraryFolder(otherFile), ignored);
 }
 
 SimulatedEndpoint& DspClient::AddEndpoint() {
@@ -158,8 +160,8 @@ Controls DspClient::FullMode(const Controls& changes) const {
         {"EFX:Orvix-SUBLM Speaker Custom Size", 80},
         {"EFX:Orvix-SUBLM Extended Bass", 50},
         {"EFX:Orvix-SUBLM HP Ratio", 50},
-        {"EFX:Orvix-CTC Blob", longFile},
-        {"EFX:Orvix-HPEQ Blob 48k", longFile},
+        {"EFX:Orvix-CTC Blob", otherFile},
+        {"EFX:Orvix-HPEQ Blob 48k", otherFile},
         {"EFX:Orvix-GPEQ Blob 48k", longFile},
         {"EFX:Orvix-GPEQ Blob 44k", shortFile},
     };

@@ -59,6 +59,10 @@ public:
     /// In the library's folder, filled with `Pattern`. The short one has 2000 bytes.
     const std::string longFile;
     const std::string shortFile;
+    /// Of the long one's size, and filled with `Pattern` from `kOtherFileStart`, so that none of its parts equals
+    /// the same part of the others. The full mode's headphone EQ and crosstalk files.
+    static constexpr size_t kOtherFileStart = 100;
+    const std::string otherFile;
 
 private:
     ComPtr<IQOROperatingMode> MakeMode(const Controls& controls, ModeFlags flags);

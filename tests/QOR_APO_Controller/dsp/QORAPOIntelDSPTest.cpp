@@ -66,8 +66,8 @@ void ExpectSideBlocksOfFullMode(const SimulatedDsp& driver, QORDSPOffloadPlatTyp
     EXPECT_EQ(driver.Block(8).size(), platform == CML ? 96U : 192U);
     EXPECT_EQ(driver.Block(3).size(), platform == CML ? 84U : 168U);
     if (platform == CML) {
-        EXPECT_EQ(driver.Block(1), Pattern(768, 1056));
-        EXPECT_EQ(driver.Block(2), Pattern(1524, 540));
+        EXPECT_EQ(driver.Block(1), Pattern(DspClient::kOtherFileStart + 768, 1056));
+        EXPECT_EQ(driver.Block(2), Pattern(DspClient::kOtherFileStart + 1524, 540));
         EXPECT_EQ(driver.Word(7, 56 * 4), 80);
     } else {
         EXPECT_EQ(driver.Block(1), (Bytes{1, 0, 0, 0, 1, 0, 0, 0, 0xFF, 0x7F}));
