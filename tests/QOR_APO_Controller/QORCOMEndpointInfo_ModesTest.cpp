@@ -123,15 +123,15 @@ protected:
                  Loud(L"ZIV4-Voice", kHeadphones, -3), Loud(L"ZIV4-Music-AIOUnFold", kSpeakers, -21),
                  Loud(L"ZIV4-Movie-AIOUnFold", kSpeakers, -22), Loud(L"ZIV4-Voice-AIOUnFold", kSpeakers, -23),
                  Loud(L"ZIV4-Music", kSpeakers, -11), Loud(L"ZIV4-Movie", kSpeakers, -12),
-                 Loud(L"ZIV4-Voice", kSpeakers, -13), Loud(L"ZIV4-Far", kSpeakers, -30),
-                 Loud(L"ZIV4-Automatic", kSpeakers, -40),
+                 Loud(L"ZIV4-Voice", kSpeakers, -13), Loud(L"ZIV4-Quiet ZIV4-Far", kSpeakers, -30),
+                 // A far mode too, but the one above comes first.
+                 Loud(L"ZIV4-Far", kSpeakers, -31), Loud(L"ZIV4-Automatic", kSpeakers, -40),
                  // Would serve music too, but every kind of content has its mode before the walk gets here.
                  Loud(L"ZIV4-Music Live", kSpeakers, -45),
                  // Only an all-in-one computer's internal speakers unfold, whatever the mode is called.
                  Loud(L"ZIV4-Music-AIOUnFold", kHeadphones, -51), Loud(L"ZIV4-Internal-AIOUnFold", kHeadphones, -52)};
-        for (const wchar_t* name : {L"ZIV4-Voice", L"ZIV4-Far"}) {
-            modes.emplace_back(Loud(name, kSpeakers, -35)).selector = L"dsp";
-        }
+        modes.emplace_back(Loud(L"ZIV4-Voice", kSpeakers, -35)).selector = L"dsp";
+        modes.emplace_back(Loud(L"ZIV4-Far", kSpeakers, -36)).selector = L"dsp";
         endpoint = Install(modes, properties);
     }
 
@@ -203,7 +203,7 @@ TEST_F(AutoContentModeTest, TheFarModeStandsInOnSpeakersWhileTheListenerIsFar) {
         machine.registry.Set(L"Software\\QOR\\KOY", L"NearFarField", RawValue::Dword(sensor));
         EXPECT_EQ(SwitchOnIn(L"ZIV4-Automatic", kSpeakers), expected) << enable << option << sensor;
     }
-    EXPECT_EQ(Stored(202), Text(L"ZIV4-Far"));
+    EXPECT_EQ(Stored(202), Text(L"ZIV4-Quiet ZIV4-Far"));
 
     // While the adaptation is off, the user's option is not read; what was found last stays.
     const auto set = [&](const wchar_t* name, uint32_t value) {
@@ -224,9 +224,12 @@ TEST_F(AutoContentModeTest, TheFarModeStandsInOnSpeakersWhileTheListenerIsFar) {
     ASSERT_EQ(endpoint->SetConfig(kQORAPO_EPCfg_None), S_OK);
     EXPECT_EQ(SwitchOnIn(L"ZIV4-Automatic", kSpeakers), farField);
 
-    // The other set of modes has a far mode of its own, and serves communications only.
+    // The other set of modes has a far mode of its own and serves communications only, but the far mode found
+    // first serves for the object's life.
+    EXPECT_EQ(SwitchOnIn(L"ZIV4-Music", kHeadphones), (std::vector{-1, -1, -2, -3}));
     ASSERT_EQ(endpoint->SetConfig(kQORAPO_EPCfg_DSP), S_OK);
-    EXPECT_EQ(SwitchOnIn(L"ZIV4-Voice", kSpeakers), (std::vector{-11, -11, -30, -35}));
+    EXPECT_EQ(SwitchOnIn(L"ZIV4-Voice", kSpeakers), (std::vector{-1, -1, -2, -30}));
+    EXPECT_EQ(Stored(202), Text(L"ZIV4-Quiet ZIV4-Far"));
 }
 
 /// A stored current mode as the settings keep it: for each name, the byte counts of name, type and text, the name in

@@ -29,7 +29,6 @@ std::optional<APOMODES> SignalModeOf(const std::string& propertyName) {
 }  // namespace
 
 void AutoContentModes::ReadNearFarConfig(const QORVEKValueList& properties) {
-    farMode.reset();
     for (const auto& [name, property] : properties) {
         if (Contains(name, "ZIV4-NearFar Adaption Support")) {
             nearFarSupported = property.GetInt() == 1;

@@ -20,7 +20,7 @@ public:
         ModeRecord mode;
     };
 
-    /// Takes the near/far properties of a newly loaded configuration, and lets go of the far mode of the one before.
+    /// Takes the near/far properties of a newly loaded configuration. A far mode found before stays in use.
     void ReadNearFarConfig(const QORVEKValueList& properties);
 
     /// The modes to apply, in order, while the mode with `currentKey` and `speaker` is selected.
@@ -39,5 +39,5 @@ private:
     std::string nfaModes;
     bool nfaEnabled = false;
     bool farFieldActive = false;
-    ModeRecord farMode;
+    ModeRecord farMode;  ///< The first far mode found; kept for the object's life, also across reloads.
 };
