@@ -58,6 +58,7 @@ TEST_F(ControlTest, AFloatIsScaledAndTruncatedOrRefused) {
         LONG value;
     } cases[] = {
         {kTrebleLevel, 2.75F, S_OK, 275},
+        {kLoudness, 2.75F, S_OK, 2},
         {kLoudness, -2.75F, S_OK, -2},
         {kLoudness, std::numeric_limits<float>::quiet_NaN(), E_INVALIDARG, -2},
         {kLoudness, -std::numeric_limits<float>::infinity(), E_INVALIDARG, -2},
