@@ -43,8 +43,12 @@ TEST_F(ControlTest, AListIsSetByIndexOrByNameWhateverItWasConfiguredWith) {
     EXPECT_EQ(control->put_StrValue(Bstr(L"Orvix-Off").Get()), S_OK);
     EXPECT_EQ(shown(), std::pair(LONG{3}, std::wstring(L"Orvix-Off")));
 
-    // Neither an empty text nor one that cannot be stored takes the place of the user's value.
+    // Neither an empty text nor one that cannot be stored takes the place of the user's value. The empty one still
+    // applies the value once more.
+    const StoredValue tuned = Stored(302);
+    speakers->Store(302, std::wstring(L"untouched"));
     EXPECT_EQ(control->put_StrValue(Bstr(L"").Get()), S_OK);
+    EXPECT_EQ(Stored(302), tuned);
     EXPECT_EQ(control->put_StrValue(Bstr(L"\u4E2D").Get()), E_INVALIDARG);
     EXPECT_EQ(TextOf(CurrentMode(library.OpenEndpoint()), kStereoMode), L"Orvix-Off");
 }

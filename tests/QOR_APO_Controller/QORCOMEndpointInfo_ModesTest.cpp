@@ -40,9 +40,11 @@ TEST_F(ModeSelectionTest, StartsWithTheDefaultAndRemembersTheSelection) {
 TEST_F(ModeSelectionTest, ARefusedModeChangesNothing) {
     const Endpoint endpoint = Install();
     const Mode music = Select(endpoint, Music().Key());
-    // Names are compared as they are written: the second of these is not the music mode.
+    // Names are compared whole and as they are written: none of these is the music mode, though the last one's key is
+    // a part of its key.
     machine.AddProductEndpoint(
-        ConfigurationText({Movie().Named(L"ZIV4-Game1", kSpeakers), Movie().Named(L"ZIV4-MUSIC", kSpeakers)}));
+        ConfigurationText({Movie().Named(L"ZIV4-Game1", kSpeakers), Movie().Named(L"ZIV4-MUSIC", kSpeakers),
+                           Movie().Named(L"ZIV4-Music", L"ZIV4-Internal")}));
     const auto endpoints = library.Endpoints();
     NextEndpoint(endpoints);
     const std::vector<Mode> foreign = ModesOf(NextEndpoint(endpoints));
@@ -114,6 +116,8 @@ TEST_F(ModeSelectionTest, ASpeakerTypeMayHoldASlash) {
 /// Each mode is known by its loudness, which the MFX blobs show.
 class AutoContentModeTest : public ControllerTest {
 protected:
+    static constexpr wchar_t kNearFarSupport[] = L"OEM-ZIV4-NearFar Adaption Support-2";
+
     static ModeText Loud(const wchar_t* mode, const wchar_t* speaker, int loudness) {
         return Music().Named(mode, speaker).With({{kLoudness, std::to_wstring(loudness)}});
     }
@@ -129,7 +133,9 @@ protected:
                  // Would serve music too, but every kind of content has its mode before the walk gets here.
                  Loud(L"ZIV4-Music Live", kSpeakers, -45),
                  // Only an all-in-one computer's internal speakers unfold, whatever the mode is called.
-                 Loud(L"ZIV4-Music-AIOUnFold", kHeadphones, -51), Loud(L"ZIV4-Internal-AIOUnFold", kHeadphones, -52)};
+                 Loud(L"ZIV4-Music-AIOUnFold", kHeadphones, -51), Loud(L"ZIV4-Internal-AIOUnFold", kHeadphones, -52),
+                 // Unfolded too: the mark may stand anywhere in the name.
+                 Loud(L"ZIV4-AIOUnFold Automatic", kSpeakers, -41)};
         modes.emplace_back(Loud(L"ZIV4-Voice", kSpeakers, -35)).selector = L"dsp";
         modes.emplace_back(Loud(L"ZIV4-Far", kSpeakers, -36)).selector = L"dsp";
         endpoint = Install(modes, properties);
@@ -139,7 +145,7 @@ protected:
     void ReinstallWithNearFarSupport(const std::wstring& support) {
         std::vector<ControlText> changed = properties;
         for (ControlText& property : changed) {
-            if (property.name == L"ZIV4-NearFar Adaption Support") {
+            if (property.name == kNearFarSupport) {
                 property.value = support;
             }
         }
@@ -160,11 +166,14 @@ protected:
     }
 
     std::vector<ModeText> modes;
-    const std::vector<ControlText> properties = {
-        {L"ZIV4-ContentMode-Default", L"ZIV4-Music"},      {L"ZIV4-ContentMode-Media", L"ZIV4-Music"},
-        {L"ZIV4-ContentMode-Movie", L"ZIV4-Movie"},        {L"ZIV4-ContentMode-Communications", L"ZIV4-Voice"},
-        {L"ZIV4-ContentMode-Notification", L"ZIV4-Voice"}, {L"ZIV4-NearFar Adaption Support", L"1"},
-        {L"ZIV4-NFA Modes", L"ZIV4-Voice;ZIV4-Movie"}};
+    const std::vector<ControlText> properties = {{L"ZIV4-ContentMode-Default", L"ZIV4-Music"},
+                                                 {L"ZIV4-ContentMode-Media", L"ZIV4-Music"},
+                                                 {L"OEM-ZIV4-ContentMode-Movie", L"ZIV4-Movie"},
+                                                 {L"ZIV4-ContentMode-Communications", L"ZIV4-Voice"},
+                                                 {L"ZIV4-ContentMode-Notification", L"ZIV4-Voice"},
+                                                 // Properties are known by what their names hold.
+                                                 {kNearFarSupport, L"1"},
+                                                 {L"OEM-ZIV4-NFA Modes-2", L"ZIV4-Voice;ZIV4-Movie"}};
     Endpoint endpoint;
 };
 
@@ -174,6 +183,8 @@ TEST_F(AutoContentModeTest, EachKindOfContentGetsItsModeForTheCurrentSpeaker) {
 
     EXPECT_EQ(SwitchOnIn(L"ZIV4-Music", kHeadphones), (std::vector{-1, -1, -2, -3}));
     EXPECT_EQ(SwitchOnIn(L"ZIV4-Music-AIOUnFold", kSpeakers), (std::vector{-21, -21, -22, -23}));
+    EXPECT_EQ(SwitchOnIn(L"ZIV4-Music", kSpeakers), (std::vector{-11, -11, -12, -13}));
+    EXPECT_EQ(SwitchOnIn(L"ZIV4-AIOUnFold Automatic", kSpeakers), (std::vector{-21, -21, -22, -23}));
     EXPECT_EQ(SwitchOnIn(L"ZIV4-Music-AIOUnFold", kHeadphones), (std::vector{-1, -1, -2, -3}));
     EXPECT_EQ(SwitchOnIn(L"ZIV4-Internal-AIOUnFold", kHeadphones), (std::vector{-1, -1, -2, -3}));
     EXPECT_EQ(SwitchOnIn(L"ZIV4-Automatic", kSpeakers), (std::vector{-11, -11, -12, -13}));
@@ -382,7 +393,8 @@ TEST_F(UIStateTest, IsReplayedOnceWhenTheEndpointHasANewIdentity) {
     const StoredValue ownId = Stored(114);
     const std::pair<uint32_t, const wchar_t*> saved[] = {
         {111, L"ZIV4-Custom Audio"},
-        {113, kHeadphones},
+        // A part of the modes' speaker text is enough.
+        {113, L"ZIV4-Headphone"},
         {114, L"{00000000-0000-0000-0000-0000000000AA}"},
         {120, L"EFX:Orvix-Treble Level=80"},
         {123, L"no separator"},
