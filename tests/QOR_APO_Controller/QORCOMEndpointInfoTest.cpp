@@ -108,6 +108,14 @@ TEST_F(EndpointTest, AnObjectKeepsItsVerdictOnTheCodecsVendor) {
     EXPECT_EQ(endpoint->get_HeadsetConnected(&state), S_FALSE);
     EXPECT_EQ(library.OpenEndpoint()->get_HeadsetConnected(&state), S_OK);
     EXPECT_EQ(state, 1);
+
+    // A key that cannot be read settles nothing for this vendor's detector: it looks again on the next call.
+    const Endpoint later = library.OpenEndpoint();
+    machine.registry.MakeUnreadable(own);
+    EXPECT_EQ(later->get_HeadsetConnected(&state), S_FALSE);
+    machine.registry.MakeWritable(own);
+    EXPECT_EQ(later->get_HeadsetConnected(&state), S_OK);
+    EXPECT_EQ(state, 1);
 }
 
 TEST_F(EndpointTest, TuningModeIsAnnouncedButCreatesNoKey) {
