@@ -121,7 +121,8 @@ TEST_F(EndpointTest, AnObjectKeepsItsVerdictOnTheCodecsVendor) {
 TEST_F(EndpointTest, TuningModeIsAnnouncedButCreatesNoKey) {
     const std::wstring interfaceKey = L"Software\\QOR\\ZIV4x";
     const Endpoint endpoint = Install();
-    EXPECT_EQ(endpoint->SetTuningMode(5), S_OK);
+    // Any value but 0 switches it on.
+    EXPECT_EQ(endpoint->SetTuningMode(-5), S_OK);
     EXPECT_EQ(Stored(140), StoredValue(1U));
     EXPECT_FALSE(machine.registry.HasKey(interfaceKey));
 
