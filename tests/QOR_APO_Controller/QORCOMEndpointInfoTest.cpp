@@ -92,6 +92,13 @@ TEST_F(EndpointTest, ReadsTheHeadsetStateWhereTheCodecsDriverLeavesIt) {
             machine.registry.DeleteValue(value.key, value.name);
         }
     }
+
+    // A list is no instance text.
+    machine.registry.Set(own, L"{b3f8fa53-0004-438e-9003-51a46e139bfc},2", RawValue::MultiText({L"HDAUDIO\\VEN_14F1"}));
+    machine.registry.Set(own, formFactor, RawValue::Dword(3));
+    LONG state = 7;
+    EXPECT_EQ(library.OpenEndpoint()->get_HeadsetConnected(&state), S_FALSE);
+    EXPECT_EQ(state, 0);
 }
 
 TEST_F(EndpointTest, AnObjectKeepsItsVerdictOnTheCodecsVendor) {

@@ -234,6 +234,9 @@ TEST_F(AutoContentModeTest, TheFarModeStandsInOnSpeakersWhileTheListenerIsFar) {
 
     ASSERT_EQ(endpoint->SetConfig(kQORAPO_EPCfg_None), S_OK);
     EXPECT_EQ(SwitchOnIn(L"ZIV4-Automatic", kSpeakers), farField);
+    // Nor does a switch that has gone change the last verdict.
+    machine.registry.DeleteValue(L"Software\\QOR\\KOY", L"NFAEnable");
+    EXPECT_EQ(SwitchOnIn(L"ZIV4-Automatic", kSpeakers), farField);
 
     // The other set of modes has a far mode of its own and serves communications only, but the far mode found
     // first serves for the object's life.
