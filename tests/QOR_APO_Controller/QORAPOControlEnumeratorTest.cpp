@@ -115,6 +115,9 @@ TEST_F(ControlEnumeratorTest, ABatchIsSavedOneByOneAndAppliedOnce) {
     EXPECT_EQ(controls->GetMultiControls(-1, &none), S_OK);
     RemoveSettingsKey();
     EXPECT_EQ(changes.Put(controls), E_FAIL);
+    // Of several failures, the first is the one answered.
+    changes.Add(kStereoMode, VT_BSTR).bstrVal = SysAllocString(L"\u4E2D");
+    EXPECT_EQ(changes.Put(controls), E_FAIL);
 }
 
 }  // namespace
