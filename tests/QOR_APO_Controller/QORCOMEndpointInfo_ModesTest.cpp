@@ -244,6 +244,11 @@ TEST_F(AutoContentModeTest, TheFarModeStandsInOnSpeakersWhileTheListenerIsFar) {
     ASSERT_EQ(endpoint->SetConfig(kQORAPO_EPCfg_DSP), S_OK);
     EXPECT_EQ(SwitchOnIn(L"ZIV4-Voice", kSpeakers), (std::vector{-1, -1, -2, -30}));
     EXPECT_EQ(Stored(202), Text(L"ZIV4-Quiet ZIV4-Far"));
+    // Nor does a spell of the near field in between.
+    set(L"NFAEnable", 0);
+    EXPECT_EQ(SwitchOnIn(L"ZIV4-Voice", kSpeakers), (std::vector{-1, -1, -2, -35}));
+    set(L"NFAEnable", 1);
+    EXPECT_EQ(SwitchOnIn(L"ZIV4-Voice", kSpeakers), (std::vector{-1, -1, -2, -30}));
 }
 
 /// A stored current mode as the settings keep it: for each name, the byte counts of name, type and text, the name in
